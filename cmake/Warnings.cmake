@@ -1,0 +1,14 @@
+# Our own targets build with warnings as errors; third-party headers come in as
+# system includes, so their warnings do not count.
+function(bubbles_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# One static library from every .cpp under a folder, minus the given sub-folders.
+function(bubbles_glob_sources out dir)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    foreach(_ex IN LISTS ARGN)
+        list(FILTER _srcs EXCLUDE REGEX "${dir}/${_ex}/")
+    endforeach()
+    set(${out} ${_srcs} PARENT_SCOPE)
+endfunction()
