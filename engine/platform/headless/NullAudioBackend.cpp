@@ -1,0 +1,121 @@
+#include "engine/platform/headless/NullAudioBackend.h"
+
+namespace engine {
+
+namespace {
+
+std::unique_ptr<AudioBackend> createNullAudioBackend() { return std::make_unique<NullAudioBackend>(); }
+
+}  // namespace
+
+const AudioBackendEntry kNullAudioBackendEntry{"null", createNullAudioBackend};
+
+void NullAudioBackend::playMusic(const std::string& path, const bool loop) {
+    Call c;
+    c.op = Op::PlayMusic;
+    c.path = path;
+    c.loop = loop;
+    _calls.push_back(c);
+    _music = path;
+    _musicStarted = true;
+    _musicPaused = false;
+}
+
+void NullAudioBackend::stopMusic() {
+    record(Op::StopMusic);
+    _musicStarted = false;
+    _musicPaused = false;
+}
+
+void NullAudioBackend::pauseMusic() {
+    record(Op::PauseMusic);
+    if (_musicStarted) _musicPaused = true;
+}
+
+void NullAudioBackend::resumeMusic() {
+    record(Op::ResumeMusic);
+    _musicPaused = false;
+}
+
+void NullAudioBackend::setMusicVolume(const float volume) {
+    Call c;
+    c.op = Op::SetMusicVolume;
+    c.volume = volume;
+    _calls.push_back(c);
+    _musicVolume = volume;
+}
+
+bool NullAudioBackend::preloadEffect(const std::string& path) {
+    Call c;
+    c.op = Op::PreloadEffect;
+    c.path = path;
+    _calls.push_back(c);
+    _preloaded.insert(path);
+    return true;
+}
+
+unsigned NullAudioBackend::playEffect(const std::string& path, const bool loop, const float pitch, const float pan,
+                                      const float gain) {
+    Call c;
+    c.op = Op::PlayEffect;
+    c.path = path;
+    c.loop = loop;
+    c.pitch = pitch;
+    c.pan = pan;
+    c.gain = gain;
+    c.id = _nextId++;
+    _calls.push_back(c);
+    _live.insert(c.id);
+    return c.id;
+}
+
+void NullAudioBackend::stopEffect(const unsigned id) {
+    Call c;
+    c.op = Op::StopEffect;
+    c.id = id;
+    _calls.push_back(c);
+    _live.erase(id);
+}
+
+void NullAudioBackend::stopAllEffects() {
+    record(Op::StopAllEffects);
+    _live.clear();
+}
+
+void NullAudioBackend::setEffectsVolume(const float volume) {
+    Call c;
+    c.op = Op::SetEffectsVolume;
+    c.volume = volume;
+    _calls.push_back(c);
+    _effectsVolume = volume;
+}
+
+void NullAudioBackend::unloadEffect(const std::string& path) {
+    Call c;
+    c.op = Op::UnloadEffect;
+    c.path = path;
+    _calls.push_back(c);
+    _preloaded.erase(path);
+}
+
+void NullAudioBackend::record(const Op op) {
+    Call c;
+    c.op = op;
+    _calls.push_back(c);
+}
+
+std::vector<std::string> NullAudioBackend::playedEffects() const {
+    std::vector<std::string> out;
+    for (const Call& c : _calls) {
+        if (c.op == Op::PlayEffect) out.push_back(c.path);
+    }
+    return out;
+}
+
+std::size_t NullAudioBackend::countOf(const Op op) const {
+    std::size_t n = 0;
+    for (const Call& c : _calls) n += c.op == op ? 1 : 0;
+    return n;
+}
+
+}  // namespace engine
