@@ -1,0 +1,3 @@
+#include "ctrl/ClickedCount.h"
+
+int ClickedCount = 0;
