@@ -55,6 +55,21 @@ public:
     // False for the backend that draws nothing: nodes may skip building
     // vertices altogether.
     virtual bool drawsAnything() const { return true; }
+
+    // The world-space area the backend maps onto its pixels (exact fit).
+    virtual Size getDesignSize() const { return Size(720.0f, 1280.0f); }
+
+    // Counters of the last finished frame, for benchmarks and batching tests.
+    struct FrameStats {
+        size_t drawCalls = 0;  // batches sent to the device
+        size_t triangles = 0;
+    };
+    virtual FrameStats getLastFrameStats() const { return FrameStats(); }
+
+    // The system message box of this backend: a desktop window shows a
+    // dialog; backends without a screen write a log line. Blocks until
+    // dismissed on backends that show one.
+    virtual void showMessageBox(const char* text, const char* title);
 };
 
 }  // namespace engine

@@ -62,6 +62,7 @@ public:
     BackendHandle* findBackendHandle(const void* backend) const;
     void setBackendHandle(const void* backend, std::unique_ptr<BackendHandle> handle) const;
     void releaseBackendHandle(const void* backend) const;
+    size_t getBackendHandleCount() const { return _handles.size(); }
 
 protected:
     Texture2D() = default;

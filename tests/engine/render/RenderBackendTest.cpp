@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/headless/RecordingRenderBackend.h"
+#include "engine/platform/sdl2/SdlGraphics.h"
+#include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
+#include "engine/platform/sdl2/SdlRenderBackends.h"
+#include "engine/texture/Image.h"
+#include "engine/texture/Texture2D.h"
+
+namespace {
+
+using namespace engine;
+
+// Small picture so each frame is cheap: 90 x 160 pixels for the 720 x 1280
+// design area (8 design units per pixel).
+std::unique_ptr<SdlOffscreenRenderBackend> smallPicture() {
+    RenderBackendConfig config;
+    config.widthPx = 90;
+    config.heightPx = 160;
+    auto r = SdlOffscreenRenderBackend::create(config);
+    EXPECT_NE(r, nullptr);
+    return r;
+}
+
+void drawQuad(Renderer& r, const Texture2D* t, const Rect& world, const Color4B& c,
+              const BlendFunc& blend = BlendFunc::ALPHA_NON_PREMULTIPLIED) {
+    const Vertex v[4] = {
+        {{world.getMinX(), world.getMinY()}, c, {0, 1}},
+        {{world.getMaxX(), world.getMinY()}, c, {1, 1}},
+        {{world.getMinX(), world.getMaxY()}, c, {0, 0}},
+        {{world.getMaxX(), world.getMaxY()}, c, {1, 0}},
+    };
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    r.drawTriangles(t, v, 4, idx, 6, blend);
+}
+
+TEST(OffscreenBackend, MapsDesignUnitsYUpOntoPixelsYDown) {
+    auto r = smallPicture();
+    r->beginFrame(Color4B::BLACK);
+    // Bottom-left design quarter: pixels x 0..45, y 80..160.
+    drawQuad(*r, nullptr, Rect(0, 0, 360, 640), Color4B(255, 0, 0, 255));
+    r->endFrame();
+    EXPECT_EQ(r->readPixel(10, 150), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(r->readPixel(10, 10), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(r->readPixel(80, 150), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(r->readWorldPixel(Vec2(100, 100)), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(r->readPixel(-1, 0), Color4B::TRANSPARENT);
+}
+
+TEST(OffscreenBackend, TexturedQuadKeepsOrientationAndTint) {
+    auto r = smallPicture();
+    // Top half green, bottom half blue: the top of the picture must stay on top.
+    Image img(2, 2, Color4B(0, 0, 255, 255));
+    img.fillRect(0, 0, 2, 1, Color4B(0, 255, 0, 255));
+    RefPtr<Texture2D> tex = Texture2D::createWithImage(std::move(img));
+    tex->setSmooth(false);
+    r->beginFrame(Color4B::BLACK);
+    drawQuad(*r, tex.get(), Rect(0, 0, 720, 1280), Color4B::WHITE);
+    r->endFrame();
+    EXPECT_EQ(r->readPixel(45, 20), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(r->readPixel(45, 140), Color4B(0, 0, 255, 255));
+
+    // A red tint multiplies: green * red = black, blue * (255,0,0) = black too;
+    // a grey tint halves.
+    r->beginFrame(Color4B::BLACK);
+    drawQuad(*r, tex.get(), Rect(0, 0, 720, 1280), Color4B(128, 128, 128, 255));
+    r->endFrame();
+    const Color4B halved = r->readPixel(45, 20);
+    EXPECT_NEAR(halved.g, 128, 2);
+    EXPECT_EQ(halved.r, 0);
+}
+
+TEST(OffscreenBackend, AlphaAndAdditiveBlending) {
+    auto r = smallPicture();
+    r->beginFrame(Color4B(100, 0, 0, 255));
+    drawQuad(*r, nullptr, Rect(0, 0, 360, 1280), Color4B(0, 0, 200, 128));
+    drawQuad(*r, nullptr, Rect(360, 0, 360, 1280), Color4B(100, 100, 0, 128), BlendFunc::ADDITIVE);
+    r->endFrame();
+    const Color4B alpha = r->readPixel(10, 80);
+    EXPECT_NEAR(alpha.r, 50, 2);
+    EXPECT_NEAR(alpha.b, 100, 2);
+    const Color4B added = r->readPixel(80, 80);
+    EXPECT_NEAR(added.r, 150, 2);  // 100 + 100 * 128/255
+    EXPECT_NEAR(added.g, 50, 2);
+}
+
+TEST(OffscreenBackend, NestedClipsIntersect) {
+    auto r = smallPicture();
+    r->beginFrame(Color4B::BLACK);
+    r->pushClip(Rect(0, 0, 360, 1280));    // left half
+    r->pushClip(Rect(0, 640, 720, 640));   // top half: only the top-left quarter remains
+    drawQuad(*r, nullptr, Rect(0, 0, 720, 1280), Color4B::WHITE);
+    r->popClip();
+    r->popClip();
+    r->pushClip(Rect(800, 0, 10, 10));     // outside the picture: draws nothing
+    drawQuad(*r, nullptr, Rect(0, 0, 720, 1280), Color4B(0, 255, 0, 255));
+    r->popClip();
+    r->endFrame();
+    EXPECT_EQ(r->readPixel(10, 10), Color4B::WHITE);
+    EXPECT_EQ(r->readPixel(80, 10), Color4B::BLACK);
+    EXPECT_EQ(r->readPixel(10, 150), Color4B::BLACK);
+}
+
+TEST(OffscreenBackend, BatchesRunsOfOneTextureAndBlend) {
+    auto r = smallPicture();
+    RefPtr<Texture2D> a = Texture2D::createSolid(2, 2, Color4B::WHITE);
+    RefPtr<Texture2D> b = Texture2D::createSolid(2, 2, Color4B::WHITE);
+    r->beginFrame(Color4B::BLACK);
+    for (int i = 0; i < 10; ++i) drawQuad(*r, a.get(), Rect(i * 10.0f, 0, 8, 8), Color4B::WHITE);
+    drawQuad(*r, b.get(), Rect(0, 100, 8, 8), Color4B::WHITE);
+    drawQuad(*r, b.get(), Rect(0, 200, 8, 8), Color4B::WHITE, BlendFunc::ADDITIVE);
+    r->endFrame();
+    EXPECT_EQ(r->getLastFrameStats().drawCalls, 3u);
+    EXPECT_EQ(r->getLastFrameStats().triangles, 24u);
+}
+
+TEST(OffscreenBackend, ReuploadsChangedPixelsAndSurvivesEitherTeardownOrder) {
+    RefPtr<Texture2D> tex = Texture2D::createSolid(1, 1, Color4B(255, 0, 0, 255));
+    {
+        auto r = smallPicture();
+        r->beginFrame(Color4B::BLACK);
+        drawQuad(*r, tex.get(), Rect(0, 0, 720, 1280), Color4B::WHITE);
+        r->endFrame();
+        EXPECT_EQ(r->readPixel(5, 5), Color4B(255, 0, 0, 255));
+        const uint8_t green[4] = {0, 255, 0, 255};
+        tex->updatePixels(1, 1, green);
+        r->beginFrame(Color4B::BLACK);
+        drawQuad(*r, tex.get(), Rect(0, 0, 720, 1280), Color4B::WHITE);
+        r->endFrame();
+        EXPECT_EQ(r->readPixel(5, 5), Color4B(0, 255, 0, 255));
+        EXPECT_EQ(tex->getBackendHandleCount(), 1u);
+    }
+    // The backend went first: its handle is gone from the texture.
+    EXPECT_EQ(tex->getBackendHandleCount(), 0u);
+    auto r = smallPicture();
+    r->beginFrame(Color4B::BLACK);
+    drawQuad(*r, tex.get(), Rect(0, 0, 720, 1280), Color4B::WHITE);
+    tex.reset();
+    AutoreleasePool::getInstance()->clear();  // texture goes first, mid-frame
+    r->endFrame();
+    EXPECT_EQ(r->readPixel(5, 5), Color4B(0, 255, 0, 255));
+}
+
+TEST(OffscreenBackend, OutOfRangeIndicesAreDroppedNotRead) {
+    auto r = smallPicture();
+    std::vector<std::string> lines;
+    auto old = Log::setSink([&](const std::string& l) { lines.push_back(l); });
+    r->beginFrame(Color4B::BLACK);
+    const Vertex v[3] = {{{0, 0}, Color4B::WHITE, {}}, {{720, 0}, Color4B::WHITE, {}}, {{0, 1280}, Color4B::WHITE, {}}};
+    const uint16_t idx[3] = {0, 1, 7};
+    r->drawTriangles(nullptr, v, 3, idx, 3, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    r->endFrame();
+    Log::setSink(std::move(old));
+    EXPECT_EQ(r->readPixel(5, 150), Color4B::BLACK);
+    EXPECT_EQ(r->getLastFrameStats().drawCalls, 0u);
+    EXPECT_FALSE(lines.empty());
+}
+
+TEST(OffscreenBackend, ScreenshotRoundTripsThroughPng) {
+    installSdlGraphics();
+    auto r = smallPicture();
+    r->beginFrame(Color4B(10, 20, 30, 255));
+    drawQuad(*r, nullptr, Rect(0, 0, 360, 640), Color4B(200, 100, 50, 255));
+    r->endFrame();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("render_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "shot.png").string();
+    ASSERT_TRUE(r->saveToPNG(file));
+    Image back;
+    ASSERT_TRUE(back.initWithImageFile(file));
+    EXPECT_EQ(back.getWidth(), 90);
+    EXPECT_EQ(back.getHeight(), 160);
+    EXPECT_EQ(back.getPixel(10, 150), Color4B(200, 100, 50, 255));
+    EXPECT_EQ(back.getPixel(80, 10), Color4B(10, 20, 30, 255));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RenderBackendTable, PicksByNameAndRejectsUnknown) {
+    auto none = createSdlRenderBackend("none");
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->drawsAnything());
+    auto offscreen = createSdlRenderBackend("offscreen");
+    ASSERT_NE(offscreen, nullptr);
+    EXPECT_TRUE(offscreen->drawsAnything());
+    std::vector<std::string> lines;
+    auto old = Log::setSink([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(createSdlRenderBackend("vulkan"), nullptr);
+    Log::setSink(std::move(old));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("vulkan"), std::string::npos);
+}
+
+TEST(RecordingBackend, KeepsDrawListWithClipState) {
+    RecordingRenderBackend r;
+    r.beginFrame(Color4B::BLACK);
+    drawQuad(r, nullptr, Rect(10, 20, 30, 40), Color4B::WHITE);
+    r.pushClip(Rect(0, 0, 5, 5));
+    drawQuad(r, nullptr, Rect(0, 0, 1, 1), Color4B::WHITE, BlendFunc::ADDITIVE);
+    r.popClip();
+    r.endFrame();
+    ASSERT_EQ(r.getDrawCalls().size(), 2u);
+    EXPECT_EQ(r.getDrawCalls()[0].bounds(), Rect(10, 20, 30, 40));
+    EXPECT_EQ(r.getDrawCalls()[0].clipDepth, 0);
+    EXPECT_EQ(r.getDrawCalls()[1].clipDepth, 1);
+    EXPECT_TRUE(r.getDrawCalls()[1].blend.isAdditive());
+}
+
+}  // namespace
