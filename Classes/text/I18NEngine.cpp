@@ -1,0 +1,49 @@
+#include "text/I18NEngine.h"
+
+#include "data/DataInputStreamEx.h"
+#include "engine/base/Log.h"
+
+namespace TAVO_GAME_LIB {
+
+I18NEngine* I18NEngine::instance = nullptr;
+
+I18NEngine* I18NEngine::getInstance() {
+    if (!instance) instance = new I18NEngine();
+    return instance;
+}
+
+void I18NEngine::destoryInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+void I18NEngine::load(const char* path) {
+    texts.clear();
+    count = 0;
+    DataInputStreamEx in(path);
+    if (in.available() <= 0) {
+        engine::log("I18N: [%s] is missing or empty", path ? path : "");
+        return;
+    }
+    const auto n = static_cast<uint8_t>(in.readByte());
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (in.available() < 2) {
+            engine::log("I18N: [%s] ends after %d of %d texts", path, i, n);
+            break;
+        }
+        texts.emplace_back(in.readUTF());
+    }
+    count = static_cast<uint8_t>(texts.size());
+}
+
+const String& I18NEngine::getStr(const int n) const {
+    static const String kEmpty;
+    if (n < 0 || n >= static_cast<int>(texts.size())) {
+        engine::logOnce("I18N: text %d requested, %d loaded", n, static_cast<int>(texts.size()));
+        return kEmpty;
+    }
+    return texts[static_cast<size_t>(n)];
+}
+
+}  // namespace TAVO_GAME_LIB
