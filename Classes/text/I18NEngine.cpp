@@ -1,5 +1,7 @@
 #include "text/I18NEngine.h"
 
+#include <string>
+
 #include "data/DataInputStreamEx.h"
 #include "engine/base/Log.h"
 
@@ -28,11 +30,14 @@ void I18NEngine::load(const char* path) {
     const auto n = static_cast<uint8_t>(in.readByte());
     texts.reserve(n);
     for (int i = 0; i < n; ++i) {
-        if (in.available() < 2) {
-            engine::log("I18N: [%s] ends after %d of %d texts", path, i, n);
+        const int bytes = in.available() >= 2 ? in.readShort() : -1;
+        if (bytes < 0 || bytes > in.available()) {
+            engine::log("I18N: [%s] ends inside text %d of %d", path, i, n);
             break;
         }
-        texts.emplace_back(in.readUTF());
+        std::string utf8(static_cast<size_t>(bytes), '\0');
+        in.read(utf8.data(), bytes);
+        texts.emplace_back(utf8);
     }
     count = static_cast<uint8_t>(texts.size());
 }
