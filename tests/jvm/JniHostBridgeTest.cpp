@@ -16,7 +16,6 @@
 
 using namespace TAVO_GAME_LIB;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
 namespace {
@@ -146,6 +145,7 @@ TEST_F(JniHostBridgeTest, OutboundCallsReachJavaWithTheirArguments) {
     KeluSDK::UM_onEvent("uiclick", "fengmian");
     KeluSDK::UM_onEvent("level_12", "star_3");
     KeluSDK::UM_onEvent("uiclick", "caf\xC3\xA9 \"quoted\"");
+    KeluSDK::UM_onEvent("uiclick", "bad \xFF byte");  // must reach Java as U+FFFD, not abort the VM
     KeluSDK::UM_startLevel(501);
     KeluSDK::UM_finishLevel(7);
     KeluSDK::UM_failLevel(1700);
@@ -153,7 +153,8 @@ TEST_F(JniHostBridgeTest, OutboundCallsReachJavaWithTheirArguments) {
     KeluSDK::rate();
     EXPECT_THAT(takeCalls(), ElementsAre("showFullAd passlevel", "showBanner 4", "closeBanner",
                                          "UM_onEvent uiclick fengmian", "UM_onEvent level_12 star_3",
-                                         "UM_onEvent uiclick caf\xC3\xA9 \"quoted\"", "UM_startLevel 501",
+                                         "UM_onEvent uiclick caf\xC3\xA9 \"quoted\"",
+                                         "UM_onEvent uiclick bad \xEF\xBF\xBD byte", "UM_startLevel 501",
                                          "UM_finishLevel 7", "UM_failLevel 1700", "onQuit", "rate"));
     EXPECT_EQ(UserDataManager::foreShowADTime, 1000);
     EXPECT_DOUBLE_EQ(UserDataManager::showADTime, 1000.25);
@@ -240,14 +241,12 @@ TEST_F(JniHostBridgeTest, ActivityAdTapsCountAndOfferClosingAdsOnTheFifth) {
 TEST_F(JniHostBridgeTest, BrokenHostClassLogsAndAnswersSafely) {
     auto broken = JniHostBridge::create(g_env, javaClassName("BrokenHostBridgeClass"));
     ASSERT_NE(broken, nullptr);
-    JniHostBridge* bridge = broken.get();
     SmsHelper::getInstance()->setHostBridge(std::move(broken));
 
     EXPECT_FALSE(KeluSDK::isNetworkConnected());  // missing method
     EXPECT_TRUE(KeluSDK::showBanner(4));          // wrong signature: asked, but not delivered
     KeluSDK::rate();                              // throws in Java
     KeluSDK::onQuit();                            // still works after all of the above
-    (void)bridge;
 
     const std::string methodInfo = R"(JniHostBridge\.cpp [0-9]+: error to get methodInfo)";
     int methodInfoLines = 0;
