@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "TextureTestSupport.h"
+#include "engine/texture/Image.h"
+#include "engine/texture/Texture2D.h"
+#include "engine/texture/TextureCache.h"
+
+namespace {
+
+using namespace engine;
+using texture_test::LogCapture;
+
+class TextureCacheTest : public texture_test::AssetDirTest {
+protected:
+    void writePng(const std::string& name, const Color4B& c) { ASSERT_TRUE(Image(4, 2, c).saveToPNG(path(name))); }
+};
+
+TEST_F(TextureCacheTest, LoadsOnceFromTheAssetRootAndSharesTheTexture) {
+    writePng("img/a.png", Color4B(10, 20, 30, 255));
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* a = cache->addImage("img/a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 4);
+    EXPECT_EQ(a->getPixel(1, 1), Color4B(10, 20, 30, 255));
+    EXPECT_EQ(cache->addImage("img/a.png"), a);
+    EXPECT_EQ(cache->getTextureForKey("img/a.png"), a);
+    AutoreleasePool::getInstance()->clear();  // the cache keeps it alive
+    EXPECT_EQ(cache->getTextureForKey("img/a.png")->getPixelsHigh(), 2);
+    cache->removeTextureForKey("img/a.png");
+    EXPECT_EQ(cache->getTextureForKey("img/a.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, BytesUnderACallersKey) {
+    writePng("b.png", Color4B(1, 2, 3, 255));
+    const std::string bytes = texture_test::readWhole(path("b.png"));
+    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* t = cache->addImage(data, "unpacked:b");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(cache->getTextureForKey("unpacked:b"), t);
+    EXPECT_EQ(cache->getKeyForTexture(t), "unpacked:b");
+    EXPECT_EQ(cache->addImage(std::vector<uint8_t>{1, 2, 3}, "unpacked:b"), t);  // key already cached
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, MissingOrBrokenPictureIsNullWithOneLogLine) {
+    writePng("ok.png", Color4B::WHITE);
+    const std::string good = texture_test::readWhole(path("ok.png"));
+    writeFile("half.png", good.substr(0, good.size() / 2));
+    for (const char* name : {"nope.png", "half.png"}) {
+        SCOPED_TRACE(name);
+        LogCapture logs;
+        EXPECT_EQ(TextureCache::getInstance()->addImage(name), nullptr);
+        EXPECT_EQ(TextureCache::getInstance()->addImage(name), nullptr);
+        EXPECT_EQ(logs.lines.size(), 1u);
+        EXPECT_TRUE(logs.contains(name));
+    }
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesSomeoneHolds) {
+    TextureCache* cache = TextureCache::getInstance();
+    RefPtr<Texture2D> held = Texture2D::createSolid(1, 1, Color4B::WHITE);
+    cache->addTexture(held.get(), "held");
+    cache->addTexture(Texture2D::createSolid(1, 1, Color4B::BLACK), "loose");
+    AutoreleasePool::getInstance()->clear();
+    cache->removeUnusedTextures();
+    EXPECT_NE(cache->getTextureForKey("held"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("loose"), nullptr);
+}
+
+}  // namespace
