@@ -8,6 +8,15 @@
 
 namespace engine {
 
+namespace {
+// Removed actions are stopped, so a sequence cut short by its own callback
+// (the node removed with cleanup) sees its target gone and runs no further.
+void stopAndRelease(Action* action) {
+    if (action->getTarget()) action->stop();
+    action->release();
+}
+}  // namespace
+
 ActionManager* ActionManager::create() {
     auto* m = new ActionManager();
     m->autorelease();
@@ -48,7 +57,7 @@ void ActionManager::removeAt(Element* element, const std::size_t index) {
     element->actions[index] = nullptr;
     _needsPurge = true;
     if (!_inUpdate) purge();
-    action->release();
+    stopAndRelease(action);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -87,7 +96,7 @@ void ActionManager::removeAllActionsByTag(const int tag, Node* target) {
         }
     }
     if (!_inUpdate) purge();
-    for (Action* a : released) a->release();
+    for (Action* a : released) stopAndRelease(a);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -104,7 +113,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     _byTarget.erase(target);
     _needsPurge = true;
     if (!_inUpdate) purge();
-    for (Action* a : released) a->release();
+    for (Action* a : released) stopAndRelease(a);
 }
 
 void ActionManager::removeAllActions() {
@@ -119,7 +128,7 @@ void ActionManager::removeAllActions() {
     _byTarget.clear();
     _needsPurge = true;
     if (!_inUpdate) purge();
-    for (Action* a : released) a->release();
+    for (Action* a : released) stopAndRelease(a);
 }
 
 Action* ActionManager::getActionByTag(const int tag, const Node* target) const {
