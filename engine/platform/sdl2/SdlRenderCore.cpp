@@ -43,6 +43,17 @@ void spanWhiteTexture(SDL_Vertex* v, const size_t count) {
     }
 }
 
+// True when a quad's texture axes run across its position axes (a frame
+// stored turned in its atlas). SDL's software shortcut for axis-aligned
+// quads copies those as if unturned.
+bool isTransposedQuad(const Vertex* v) {
+    const Vec2 dp = v[1].position - v[0].position;
+    const Vec2 du = v[1].uv - v[0].uv;
+    const bool posAlongX = std::fabs(dp.x) >= std::fabs(dp.y);
+    const bool uvAlongU = std::fabs(du.x) >= std::fabs(du.y);
+    return posAlongX != uvAlongU;
+}
+
 SDL_Color toSdl(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
 SDL_BlendFactor toSdl(const BlendFunc::Factor f) {
@@ -63,6 +74,8 @@ SdlRenderCore::SdlRenderCore(SDL_Renderer* renderer, const Size& designSize)
     : _renderer(renderer), _designSize(designSize) {
     _vertices.reserve(4096);
     _indices.reserve(6144);
+    SDL_RendererInfo info;
+    _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     _white = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (_white) {
         const uint8_t white[4] = {255, 255, 255, 255};
@@ -133,6 +146,10 @@ void SdlRenderCore::drawTriangles(const Texture2D* texture, const Vertex* vertic
         _batchSdlTexture = sdl;
         _batchBlend = blend;
     }
+    if (_software && texture && vertexCount == 4 && indexCount == 6 && isTransposedQuad(vertices)) {
+        appendAsFan(vertices);
+        return;
+    }
     const int base = static_cast<int>(_vertices.size());
     for (size_t i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
@@ -152,6 +169,32 @@ void SdlRenderCore::drawTriangles(const Texture2D* texture, const Vertex* vertic
         _indices.push_back(base + indices[i]);
     }
     _stats.triangles += whole / 3;
+}
+
+void SdlRenderCore::appendAsFan(const Vertex* v) {
+    // Four triangles around the centre: no two of them form a rectangle, so
+    // the software renderer rasterises them with the real coordinates.
+    const int base = static_cast<int>(_vertices.size());
+    Vec2 centre, centreUv;
+    for (int i = 0; i < 4; ++i) {
+        centre += v[i].position * 0.25f;
+        centreUv += v[i].uv * 0.25f;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = _map.apply(v[i].position);
+        _vertices.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, toSdl(v[i].color), SDL_FPoint{v[i].uv.x, v[i].uv.y}});
+    }
+    const Vec2 c = _map.apply(centre);
+    _vertices.push_back(SDL_Vertex{SDL_FPoint{c.x, c.y}, toSdl(v[0].color), SDL_FPoint{centreUv.x, centreUv.y}});
+    // Corners in order around the centre, whatever order the caller used.
+    int ring[4] = {0, 1, 2, 3};
+    float angle[4];
+    for (int i = 0; i < 4; ++i) angle[i] = (v[i].position - centre).angleRad();
+    std::sort(ring, ring + 4, [&angle](const int a, const int b) { return angle[a] < angle[b]; });
+    for (int i = 0; i < 4; ++i) {
+        _indices.insert(_indices.end(), {base + 4, base + ring[i], base + ring[(i + 1) % 4]});
+    }
+    _stats.triangles += 4;
 }
 
 void SdlRenderCore::applyBlend(SDL_Texture* texture, const BlendFunc& blend) {

@@ -40,9 +40,11 @@ public:
 private:
     SDL_Texture* textureFor(const Texture2D* texture);
     void applyClip();
+    void appendAsFan(const Vertex* quad);
     void applyBlend(SDL_Texture* texture, const BlendFunc& blend);
 
     SDL_Renderer* _renderer;
+    bool _software = false;
     Size _designSize;
     DesignToPixels _map;
     // Flat colour draws sample this 1x1 white texture: SDL's software shortcut
