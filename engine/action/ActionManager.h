@@ -21,8 +21,8 @@ class Node;
 // after the pass, the target is retained while its actions step, and actions
 // added to the target being stepped run in the same pass.
 //
-// Removing an action stops it first. The manager retains the actions, not the targets; Node stops its actions in
-// cleanup() and in its destructor.
+// Removing an action stops it first. The manager retains the actions, not the
+// targets; Node stops its actions in cleanup() and in its destructor.
 class ActionManager : public Ref {
 public:
     static ActionManager* create();
