@@ -177,7 +177,7 @@ bool writeContactSheet(const std::vector<Picture> &pictures, const std::string &
     for (size_t i = 0; i < pictures.size(); ++i) {
         const art::Canvas &c = *pictures[i].canvas;
         const double ox = double(i % cols) * cell, oy = double(i / cols) * cell;
-        const double scale = std::min(1.0, std::min(double(cell - 10) / c.width(), double(cell - 26) / c.height()));
+        const double scale = std::min(2.0, std::min(double(cell - 10) / c.width(), double(cell - 26) / c.height()));
         cairo_save(cr);
         cairo_translate(cr, ox + (cell - c.width() * scale) / 2, oy + 4 + (cell - 26 - c.height() * scale) / 2);
         cairo_scale(cr, scale, scale);

@@ -562,7 +562,7 @@ void drawShotMark(Canvas &c, const json &p)
     const Ball b = ballOf(c);
     cairo_t *cr = c.cr();
     const Rgb color = paramColor(p, "color", "#40c040");
-    const double bx = b.cx, by = b.cy, br = b.r * 0.62;
+    const double bx = b.cx, by = b.cy, br = b.r * 0.7;
     cairo_arc(cr, bx, by, br, 0, 2 * kPi);
     c.softShadow(0, 2, 2, 0.5);
     cairo_pattern_t *g = cairo_pattern_create_linear(0, by - br, 0, by + br);

@@ -55,7 +55,8 @@ void drawLogo(Canvas &c, const json &p)
         const double cw = c.textWidth(ch, size);
         const double bob = (i % 2 == 0 ? -1 : 1) * size * 0.04;
         c.text(ch, x + cw / 2 + 3, h * 0.42 + bob + 6, size, {0.1, 0.05, 0.2}, {0.1, 0.05, 0.2}, size * 0.09, 0.35);
-        c.text(ch, x + cw / 2, h * 0.42 + bob, size, letters[i % 6], {1, 1, 1}, size * 0.09);
+        c.text(ch, x + cw / 2, h * 0.42 + bob, size, letters[i % 6], kInk, size * 0.14);
+        c.text(ch, x + cw / 2, h * 0.42 + bob, size, letters[i % 6], {1, 1, 1}, size * 0.08);
         x += cw;
     }
     const std::string sub = paramString(p, "subtitle", "");
