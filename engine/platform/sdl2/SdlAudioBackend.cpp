@@ -126,7 +126,10 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& path) {
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // NOTE: closed here rather than by the mixer, which leaks the stream when
+    // it cannot decode it.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
         logOnce("AUDIO: [%s] cannot be decoded: %s", path.c_str(), Mix_GetError());
         return nullptr;
