@@ -13,6 +13,8 @@ namespace {
 
 // Embedded particle images are a few kilobytes; anything near this is damage.
 constexpr std::size_t kMaxEmbeddedImageBytes = 16u << 20;
+// Real effects use a few hundred; a damaged number must not allocate gigabytes.
+constexpr int kMaxParticleCapacity = 100000;
 
 float number(const PlistValue& d, const char* key) { return d[key].asFloat(0.0f); }
 
@@ -105,6 +107,10 @@ std::unique_ptr<ParticleDefinition> ParticleDefinition::createFromDictionary(con
     if (def->maxParticles <= 0) {
         log("PARTICLE: [%s] has no positive maxParticles", plistFile.c_str());
         return nullptr;
+    }
+    if (def->maxParticles > kMaxParticleCapacity) {
+        log("PARTICLE: [%s] maxParticles %d is limited to %d", plistFile.c_str(), def->maxParticles, kMaxParticleCapacity);
+        def->maxParticles = kMaxParticleCapacity;
     }
     def->durationSec = d.find("duration") ? number(d, "duration") : -1.0f;
     def->mode = d["emitterType"].asInt(0) == 1 ? Mode::Radius : Mode::Gravity;

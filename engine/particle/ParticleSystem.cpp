@@ -87,7 +87,8 @@ float ParticleSystem::random01() {
 float ParticleSystem::randomMinus1To1() { return random01() * 2.0f - 1.0f; }
 
 void ParticleSystem::setTotalParticles(const int total) {
-    _totalParticles = static_cast<std::size_t>(std::max(total, 0));
+    // Same ceiling as the file loader applies.
+    _totalParticles = static_cast<std::size_t>(std::clamp(total, 0, 100000));
     _particles.resize(_totalParticles);
     _count = std::min(_count, _totalParticles);
     _vertices.resize(std::min(_totalParticles, kMaxQuadsPerDraw) * 4);

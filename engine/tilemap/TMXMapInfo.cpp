@@ -21,7 +21,7 @@ using tinyxml2::XMLElement;
 
 // Larger layers are certainly a damaged or hostile file; refusing them keeps
 // one bad number from allocating gigabytes.
-constexpr long long kMaxLayerCells = 1LL << 24;
+constexpr long long kMaxLayerCells = 1LL << 20;
 
 const std::string& emptyString() {
     static const std::string kEmpty;

@@ -134,6 +134,7 @@ TEST(ParticleDefinition, BrokenInputLogsAndGivesNullOrNoImage) {
         {"bad gzip",
          "<plist><dict><key>maxParticles</key><real>5</real><key>textureImageData</key><string>H4sIAAAAAAAAA2dhcmJhZ2UhIQ==</string></dict></plist>",
          true, "cannot be inflated"},
+        {"absurd capacity", "<plist><dict><key>maxParticles</key><real>2000000000</real></dict></plist>", true, "limited to"},
         {"unsupported blend",
          "<plist><dict><key>maxParticles</key><real>5</real><key>blendFuncSource</key><integer>768</integer></dict></plist>",
          true, "not supported"},
