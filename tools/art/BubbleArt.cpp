@@ -71,7 +71,7 @@ void drawGlass(Canvas &c, const json &p)
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     // A faint rainbow sheen, as on a soap bubble.
-    cairo_arc(cr, b.cx, b.cy, b.r * 0.78, kPi * 0.15, kPi * 0.85);
+    cairo_arc(cr, b.cx, b.cy, b.r * 0.8, -kPi * 0.1, kPi * 0.4);
     c.setColor({1.0, 0.7, 0.95}, 0.35);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
