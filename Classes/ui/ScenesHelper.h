@@ -12,7 +12,7 @@
 namespace TAVO_GAME_LIB {
 
 class Animation;
-class DataInputStreamEx;
+class CheckedReader;
 
 class ScenesHelper {
 public:
@@ -71,9 +71,9 @@ private:
     ScenesHelper& operator=(const ScenesHelper&) = delete;
 
     void clear();
-    bool readClasses(DataInputStreamEx& in, const char* path);
-    bool readScenes(DataInputStreamEx& in, const char* path);
-    void readBlendList(DataInputStreamEx& in, const char* path);
+    bool readClasses(CheckedReader& in, const char* path);
+    bool readScenes(CheckedReader& in, const char* path);
+    void readBlendList(CheckedReader& in, const char* path);
     // Decodes an ".actor" file; null when it is missing, empty or damaged.
     static Animation* readAnimationFile(const std::string& className);
 
