@@ -37,10 +37,9 @@ ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
 }
 
 ScrollView::~ScrollView() {
-    if (_listener) {
-        if (_listener->isRegistered() && getEventDispatcher()) getEventDispatcher()->removeEventListener(_listener);
-        _listener->release();
-    }
+    // Node's destructor unregisters the listener from the dispatcher (when a
+    // Director is still there); this drops only our own reference.
+    if (_listener) _listener->release();
 }
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
