@@ -702,6 +702,12 @@ void drawChanger(Canvas &c, const json &p)
         cairo_close_path(cr);
         cairo_fill(cr);
     }
+    // The colour's own symbol in the middle, as on the ordinary bubbles.
+    const std::string symbol = paramString(p, "symbol", "");
+    if (!symbol.empty()) {
+        symbolPath(c, symbol, b.cx, b.cy + b.r * 0.03, b.r * 0.22);
+        paintSymbol(c, color, 0.95);
+    }
     if (paramBool(p, "big", false)) {
         cairo_arc(cr, b.cx, b.cy, b.r * 0.9, 0, 2 * kPi);
         c.setColor({1, 1, 1}, 0.5);

@@ -96,6 +96,12 @@ std::vector<std::string> findProblems(const LevelInfoData& level) {
                            : 0;
         }
     }
+    for (int col = 0; col < grid::kBoardColumns; ++col) {
+        const LevelCell& c = level.cells[0][col];
+        if (c.occupied && (c.typeID == 103 || c.typeID == 104) && c.normalBubbleSubType == level_file::kTargetSubType) {
+            problems.push_back("air holder target in the top row can never fall");
+        }
+    }
     // Kind 26 keeps a target in the count but not on the board: unwinnable.
     if (targets != level.targetCount) problems.push_back("targets on the board differ from the target count");
     for (const std::string& cell : findLooseCells(level)) problems.push_back("loose cell " + cell);

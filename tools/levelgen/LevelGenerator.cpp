@@ -322,7 +322,8 @@ int placeTargets(Board& b, int count, double depth, const std::vector<std::strin
                 part.kind = 103;
                 part.locked = true;
             });
-        } else if (small && rng.chance(0.4)) {
+        } else if (small && r > 0 && rng.chance(0.4)) {
+            // An air holder is freed by falling, which the top row never does.
             cell.kind = 104;
         } else if (holder && rng.chance(0.4)) {
             cell.kind = 108;
