@@ -100,7 +100,7 @@ TEST(LevelBoardCheck, LooseCellsAndHexConnections) {
 TEST(LevelBoardCheck, HeaderProblems) {
     LevelDesign d;
     d.maxY = 1;
-    d.cells = {{0, 0, 1}, {1, 0, 26, -1, 51}};  // kind 26 hides its target
+    d.cells = {{0, 0, 1}, {1, 0, 26, -1, 51}, {0, 1, 104, -1, 51}};  // kind 26 hides its target
     d.remainingBubble = 0;
     d.star1 = 300;
     d.star2 = 200;
@@ -118,6 +118,7 @@ TEST(LevelBoardCheck, HeaderProblems) {
     EXPECT_TRUE(has("first shooter kind 4"));
     EXPECT_TRUE(has("no start colour"));
     EXPECT_TRUE(has("differ from the target count"));
+    EXPECT_TRUE(has("air holder target in the top row"));
     EXPECT_FALSE(has("loose"));
 }
 
