@@ -1,10 +1,11 @@
 // The generated pictures: the sprite sheet, its frames and the files the game opens by path.
 #include <gtest/gtest.h>
 
+#include "engine/io/PropertyList.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
-#include <tinyxml2.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -57,39 +58,29 @@ std::vector<int> numbers(const char *text)
     return out;
 }
 
-const tinyxml2::XMLElement *valueOf(const tinyxml2::XMLElement *dict, const char *key)
-{
-    for (const auto *k = dict ? dict->FirstChildElement("key") : nullptr; k; k = k->NextSiblingElement("key"))
-        if (k->GetText() && std::string(k->GetText()) == key) return k->NextSiblingElement();
-    return nullptr;
-}
-
 class ArtSheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path plist = fs::path(BUBBLES_ASSET_ROOT) / "bubbles.plist";
-        ASSERT_EQ(doc.LoadFile(plist.string().c_str()), tinyxml2::XML_SUCCESS) << plist;
-        const auto *root = doc.FirstChildElement("plist")->FirstChildElement("dict");
-        const auto *meta = valueOf(root, "metadata");
-        ASSERT_NE(meta, nullptr);
-        format = valueOf(meta, "format")->IntText(-1);
-        texture = valueOf(meta, "textureFileName")->GetText();
-        const std::vector<int> size = numbers(valueOf(meta, "size")->GetText());
+        // Read through the game's own property-list reader.
+        const fs::path path = fs::path(BUBBLES_ASSET_ROOT) / "bubbles.plist";
+        const engine::PlistValue plist = engine::PropertyList::parse(readFile(path), path.string());
+        ASSERT_TRUE(plist.isDict()) << path;
+        const engine::PlistValue &meta = plist["metadata"];
+        format = meta["format"].asInt(-1);
+        texture = meta["textureFileName"].asString();
+        const std::vector<int> size = numbers(meta["size"].asString().c_str());
         ASSERT_EQ(size.size(), 2u);
         pageW = size[0];
         pageH = size[1];
-        const auto *frameDict = valueOf(root, "frames");
-        for (const auto *k = frameDict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
-            const auto *f = k->NextSiblingElement("dict");
-            const std::vector<int> r = numbers(valueOf(f, "frame")->GetText());
-            ASSERT_EQ(r.size(), 4u) << k->GetText();
-            EXPECT_STREQ(valueOf(f, "rotated")->Name(), "false") << k->GetText();
-            frames[k->GetText()] = {r[0], r[1], r[2], r[3]};
+        for (const auto &entry : plist["frames"].entries()) {
+            const std::vector<int> r = numbers(entry.second["frame"].asString().c_str());
+            ASSERT_EQ(r.size(), 4u) << entry.first;
+            EXPECT_FALSE(entry.second["rotated"].asBool(true)) << entry.first;
+            frames[entry.first] = {r[0], r[1], r[2], r[3]};
         }
     }
 
-    tinyxml2::XMLDocument doc;
     int format = -1;
     std::string texture;
     int pageW = 0, pageH = 0;
