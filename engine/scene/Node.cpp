@@ -410,9 +410,13 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    stopAllActions();
-    unscheduleAllCallbacks();
-    getEventDispatcher()->removeEventListenersForTarget(this);
+    // While the Director is being torn down there is nothing to unregister
+    // from, and asking for it would build a new one.
+    if (Director* director = Director::getInstanceOrNull()) {
+        director->getActionManager()->removeAllActionsFromTarget(this);
+        director->getScheduler()->unscheduleAllForTarget(this);
+        director->getEventDispatcher()->removeEventListenersForTarget(this);
+    }
     const std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
     for (const auto& child : children) child->cleanup();
 }
@@ -474,15 +478,19 @@ std::size_t Node::getNumberOfRunningActions() const {
 }
 
 void Node::pause() {
-    getScheduler()->pauseTarget(this);
-    getActionManager()->pauseTarget(this);
-    getEventDispatcher()->pauseEventListenersForTarget(this);
+    Director* director = Director::getInstanceOrNull();
+    if (!director) return;
+    director->getScheduler()->pauseTarget(this);
+    director->getActionManager()->pauseTarget(this);
+    director->getEventDispatcher()->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
-    getScheduler()->resumeTarget(this);
-    getActionManager()->resumeTarget(this);
-    getEventDispatcher()->resumeEventListenersForTarget(this);
+    Director* director = Director::getInstanceOrNull();
+    if (!director) return;
+    director->getScheduler()->resumeTarget(this);
+    director->getActionManager()->resumeTarget(this);
+    director->getEventDispatcher()->resumeEventListenersForTarget(this);
 }
 
 }  // namespace engine
