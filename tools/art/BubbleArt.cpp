@@ -562,7 +562,8 @@ void drawShotMark(Canvas &c, const json &p)
     const Ball b = ballOf(c);
     cairo_t *cr = c.cr();
     const Rgb color = paramColor(p, "color", "#40c040");
-    const double bx = b.cx, by = b.cy, br = b.r * 0.7;
+    // A badge at the lower right leaves the bubble's colour symbol in view.
+    const double bx = b.cx + b.r * 0.55, by = b.cy + b.r * 0.55, br = b.r * 0.45;
     cairo_arc(cr, bx, by, br, 0, 2 * kPi);
     c.softShadow(0, 2, 2, 0.5);
     cairo_pattern_t *g = cairo_pattern_create_linear(0, by - br, 0, by + br);
@@ -575,7 +576,7 @@ void drawShotMark(Canvas &c, const json &p)
     c.setColor({1, 1, 1});
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    c.text(paramString(p, "text", "+3"), bx, by, br * 1.05, {1, 1, 1}, darken(color, 0.5), 2);
+    c.text(paramString(p, "text", "+3"), bx, by, br * 1.25, {1, 1, 1}, darken(color, 0.5), 1.6);
 }
 
 void drawPineCone(Canvas &c, const json &)
@@ -630,6 +631,11 @@ void drawCherry(Canvas &c, const json &)
 {
     const Ball b = ballOf(c);
     cairo_t *cr = c.cr();
+    // Drawn small at the lower right so the bubble's colour symbol stays in view.
+    cairo_save(cr);
+    cairo_translate(cr, b.cx + b.r * 0.3, b.cy + b.r * 0.2);
+    cairo_scale(cr, 0.62, 0.62);
+    cairo_translate(cr, -b.cx, -b.cy);
     const double r = b.r * 0.26;
     const double pts[2][2] = {{b.cx - b.r * 0.22, b.cy + b.r * 0.3}, {b.cx + b.r * 0.25, b.cy + b.r * 0.38}};
     for (auto &pt : pts) {
@@ -648,6 +654,7 @@ void drawCherry(Canvas &c, const json &)
         c.glossySphere(pt[0], pt[1], r, {0.85, 0.08, 0.15});
         cairo_new_path(cr);
     }
+    cairo_restore(cr);
 }
 
 void drawShell(Canvas &c, const json &)
