@@ -170,7 +170,8 @@ Theme themeOf(const json &p)
     return t;
 }
 
-void strokePath(const Canvas &c, const MapPath &path, double width, const Rgb &color, double alpha, double dy = 0)
+void strokePath(const Canvas &c, const MapPath &path, double width, const Rgb &color, double alpha, double dy = 0,
+                const Rgb *seamColor = nullptr)
 {
     cairo_t *cr = c.cr();
     const double h = c.height();
@@ -180,10 +181,22 @@ void strokePath(const Canvas &c, const MapPath &path, double width, const Rgb &c
         if (y < -39) cairo_move_to(cr, x, y + dy);
         else cairo_line_to(cr, x, y + dy);
     }
-    c.setColor(color, alpha);
     cairo_set_line_width(cr, width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (!seamColor) {
+        c.setColor(color, alpha);
+        cairo_stroke(cr);
+        return;
+    }
+    // Like the ground, the road takes a shared colour at both ends.
+    cairo_pattern_t *g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(g, 0, seamColor->r, seamColor->g, seamColor->b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 0.07, color.r, color.g, color.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 0.93, color.r, color.g, color.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 1, seamColor->r, seamColor->g, seamColor->b, alpha);
+    cairo_set_source(cr, g);
     cairo_stroke(cr);
+    cairo_pattern_destroy(g);
 }
 
 void drawMapSegment(Canvas &c, const json &p)
@@ -216,8 +229,9 @@ void drawMapSegment(Canvas &c, const json &p)
     }
 
     strokePath(c, path, 118, {0, 0, 0}, 0.12, 6);
-    strokePath(c, path, 112, t.pathEdge, 1);
-    strokePath(c, path, 96, t.path, 1);
+    const Rgb seamEdge = paramColor(p, "seamPathEdge", "#c59b58"), seamRoad = paramColor(p, "seamPath", "#f4dca0");
+    strokePath(c, path, 112, t.pathEdge, 1, 0, &seamEdge);
+    strokePath(c, path, 96, t.path, 1, 0, &seamRoad);
     strokePath(c, path, 40, {1, 1, 1}, 0.18);
     // Pebbles along the road.
     for (double y = 10; y < h; y += 22) {
