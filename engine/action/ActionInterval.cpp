@@ -319,6 +319,8 @@ void RepeatForever::step(const float dt) {
     double overshoot = static_cast<double>(_inner->getElapsed()) - innerSec;
     if (innerSec > 0.0 && overshoot > innerSec) overshoot = std::fmod(overshoot, innerSec);
     _inner->startWithTarget(_target);
+    // A zero-length loop runs once per frame, from the next frame on.
+    if (innerSec <= 0.0) return;
     // The restart's first step shows the start state; the overshoot carries on
     // from there so the loop keeps its rhythm.
     _inner->step(0.0f);

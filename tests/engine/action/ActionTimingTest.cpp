@@ -130,6 +130,11 @@ TEST_F(ActionTiming, RepeatForeverKeepsItsRhythmAndStopsWithTheNode) {
     n->stopAllActions();
     step(30);
     EXPECT_EQ(calls.size(), 4u);
+
+    int instants = 0;
+    n->runAction(RepeatForever::create(Sequence::create(CallFunc::create([&] { ++instants; }))));
+    step(5);
+    EXPECT_EQ(instants, 5) << "a zero-length loop runs once a frame";
 }
 
 TEST_F(ActionTiming, BounceOutFollowsTheStandardCurve) {
