@@ -1,14 +1,21 @@
 // The frame loop, the screen metrics and the scene stack.
 //
 // Process-wide engine singletons (each with getInstance() creating it on
-// first use and a destroy call), torn down in this order:
-//   1. Director::destroyInstance()   -- exits and releases the scenes, drains
-//      the pool, then deletes the EventDispatcher, the ActionManager and the
-//      Scheduler it owns;
-//   2. FileUtils::destroyInstance();
-//   3. AutoreleasePool::destroyInstance() -- last, everything above may
-//      still autorelease while it goes.
-// Other engine modules that add a singleton list it here, in its place.
+// first use and destroyInstance() deleting it; destroying one that was never
+// created does nothing). Tear them down in this order, users before what they
+// use:
+//   1. Director            -- exits and releases the scenes, drains the pool,
+//                             then deletes the EventDispatcher, ActionManager
+//                             and Scheduler it owns;
+//   2. AudioEngine;
+//   3. SpriteFrameCache    -- its frames hold textures;
+//   4. TextureCache;
+//   5. FontCache, then FontRasterizer;
+//   6. ImageCodec;
+//   7. FileUtils;
+//   8. AutoreleasePool     -- last: everything above may autorelease while
+//                             it goes.
+// A module that adds a singleton belongs in this list.
 #pragma once
 
 #include <vector>
