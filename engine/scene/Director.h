@@ -1,9 +1,8 @@
 // The frame loop, the screen metrics and the scene stack.
 //
 // Process-wide engine singletons (each with getInstance() creating it on
-// first use and destroyInstance() deleting it; destroying one that was never
-// created does nothing). Tear them down in this order, users before what they
-// use:
+// first use and destroyInstance() deleting it). Tear them down in this order,
+// users before what they use:
 //   1. Director            -- exits and releases the scenes, drains the pool,
 //                             then deletes the EventDispatcher, ActionManager
 //                             and Scheduler it owns;
