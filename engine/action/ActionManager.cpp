@@ -32,6 +32,11 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, const bool paused) {
     if (!action || !target) return;
+    if (action->getTarget()) {
+        // One action object runs on one node at a time; clone() it for more.
+        logOnce("ACTION: an action that is already running was run again; ignored");
+        return;
+    }
     Element* element = find(target);
     if (!element) {
         auto fresh = std::make_unique<Element>();
@@ -40,11 +45,6 @@ void ActionManager::addAction(Action* action, Node* target, const bool paused) {
         element = fresh.get();
         _elements.push_back(std::move(fresh));
         _byTarget[target] = element;
-    }
-    if (std::find(element->actions.begin(), element->actions.end(), action) !=
-        element->actions.end()) {
-        logOnce("ACTION: an action already running on this node was run again; ignored");
-        return;
     }
     action->retain();
     element->actions.push_back(action);

@@ -280,10 +280,9 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             if (code == Code::BEGAN) {
                 const auto began = l->onTouchBegan;
                 const bool claimed = began && began(touch, event);
-                if (claimed && l->isRegistered()) {
-                    l->_claimedTouches.push_back(touch);
-                    swallowed = l->_swallowTouches;
-                }
+                if (claimed && l->isRegistered()) l->_claimedTouches.push_back(touch);
+                // A listener that claimed and then removed itself still swallows.
+                swallowed = claimed && l->_swallowTouches;
             } else if (l->hasClaimed(touch)) {
                 if (code == Code::ENDED || code == Code::CANCELLED) l->forgetTouch(touch);
                 const auto& callback = code == Code::MOVED   ? l->onTouchMoved

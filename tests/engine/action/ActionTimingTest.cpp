@@ -238,6 +238,8 @@ TEST_F(ActionTiming, TagsStopsAndClones) {
     b->runAction(move->clone());
     EXPECT_EQ(a->getActionByTag(5), move);
     EXPECT_EQ(b->getActionByTag(5), nullptr) << "clones do not copy the tag";
+    b->runAction(move);  // already running on a: ignored
+    EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
     step(31);
     a->stopActionByTag(5);
     EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
