@@ -55,7 +55,6 @@ std::string sheetPlist(const std::vector<SheetFrame> &frames, const SheetLayout 
 {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         << "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
     for (const SheetFrame &f : frames) {
         out << "        <key>" << xmlEscape(f.name) << "</key>\n        <dict>\n"
