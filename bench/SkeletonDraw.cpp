@@ -1,6 +1,7 @@
 // Fifty instances of a real sample skeleton, each advanced one 60 Hz frame
-// and drawn into an offscreen picture per iteration; also the update alone
-// and the draw alone, to see which side costs what.
+// and drawn into an offscreen picture per iteration; also the update alone,
+// the offscreen draw alone and the node's own vertex building (into a
+// renderer that only counts), to see which side costs what.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -16,6 +17,22 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
 namespace {
+
+// Accepts the batches and throws them away.
+class CountingRenderer : public engine::Renderer {
+public:
+    void beginFrame(const engine::Color4B&) override {}
+    void endFrame() override {}
+    void drawTriangles(const engine::Texture2D*, const engine::Vertex*, size_t vertexCount, const uint16_t*,
+                       size_t, const engine::BlendFunc&) override {
+        vertices += vertexCount;
+        ++calls;
+    }
+    void pushClip(const engine::Rect&) override {}
+    void popClip() override {}
+    size_t vertices = 0;
+    size_t calls = 0;
+};
 
 constexpr int kInstances = 50;
 constexpr float kFrameSec = 1.0f / 60.0f;
@@ -60,10 +77,11 @@ struct Crowd {
     void update() {
         for (auto& n : nodes) n->update(kFrameSec);
     }
-    void draw() {
-        renderer->beginFrame(engine::Color4B::BLACK);
-        for (auto& n : nodes) n->draw(renderer.get(), n->getNodeToParentTransform());
-        renderer->endFrame();
+    void draw() { drawInto(*renderer); }
+    void drawInto(engine::Renderer& r) {
+        r.beginFrame(engine::Color4B::BLACK);
+        for (auto& n : nodes) n->draw(&r, n->getNodeToParentTransform());
+        r.endFrame();
     }
 };
 
@@ -107,5 +125,20 @@ void BM_SkeletonDraw50(benchmark::State& state) {
     for (auto _ : state) c.draw();
 }
 BENCHMARK(BM_SkeletonDraw50)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SkeletonBuildVertices50(benchmark::State& state) {
+    Crowd& c = crowd();
+    if (!c.renderer) {
+        state.SkipWithError(c.error.c_str());
+        return;
+    }
+    CountingRenderer counting;
+    for (auto _ : state) c.drawInto(counting);
+    state.counters["verticesPerFrame"] =
+        benchmark::Counter(static_cast<double>(counting.vertices) / static_cast<double>(state.iterations()));
+    state.counters["drawCallsPerFrame"] =
+        benchmark::Counter(static_cast<double>(counting.calls) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SkeletonBuildVertices50)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -34,7 +34,7 @@ AnimationState::~AnimationState() {
 
 const Animation* AnimationState::animationByName(std::string_view name) const {
     const Animation* a = _data.findAnimation(name);
-    if (!a) log("SKELETON: animation not found: %s", std::string(name).c_str());
+    if (!a) logOnce("SKELETON: animation not found: %s", std::string(name).c_str());
     return a;
 }
 

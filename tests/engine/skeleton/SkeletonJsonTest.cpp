@@ -322,3 +322,29 @@ TEST(SkeletonJson, AttachmentWithoutAtlasRegionIsAnError) {
     EXPECT_EQ(l.data, nullptr);
     EXPECT_NE(l.error.find("not found in the atlas"), std::string::npos) << l.error;
 }
+
+TEST(SkeletonJson, AtlasCutAtAnyLineLoadsOrFailsCleanly) {
+    // Every prefix of a real atlas ending at a line break: the atlas either
+    // fails with a reason or loads, and the skeleton then either finds all
+    // its regions or names the first one missing.
+    const std::string atlasText = readText(testdataPath("3.8/spineboy/spineboy.atlas"));
+    const std::string json = readText(testdataPath("3.8/spineboy/spineboy-ess.json"));
+    int loadedSkeletons = 0;
+    for (size_t cut = atlasText.find('\n'); cut != std::string::npos; cut = atlasText.find('\n', cut + 1)) {
+        std::string error;
+        auto atlas = Atlas::createFromText(atlasText.substr(0, cut), "", nullptr, &error);
+        if (!atlas) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        auto data = SkeletonJson(atlas.get()).readSkeletonData(json, &error);
+        if (data) {
+            ++loadedSkeletons;
+        } else {
+            EXPECT_NE(error.find("not found in the atlas"), std::string::npos) << error;
+        }
+    }
+    // Only the cuts after the last region's final line keep every region.
+    EXPECT_GE(loadedSkeletons, 1);
+    EXPECT_LE(loadedSkeletons, 6);
+}
