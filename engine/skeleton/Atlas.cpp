@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/texture/Texture2D.h"
+
 namespace engine::skeleton {
 
 namespace {
@@ -210,7 +212,12 @@ std::unique_ptr<Atlas> Atlas::createFromText(std::string_view text, const std::s
         } else {
             page->path = dir + "/" + page->name;
         }
-        if (loader) loader->load(*page);
+        if (!loader || !loader->load(*page)) continue;
+        // The picture's real size wins over the text's: uvs must match the texture.
+        if (const auto* texture = dynamic_cast<const Texture2D*>(page->rendererObject.get())) {
+            page->width = texture->getPixelsWide();
+            page->height = texture->getPixelsHigh();
+        }
     }
     return atlas;
 }

@@ -51,9 +51,10 @@ class AtlasTextureLoader {
 public:
     virtual ~AtlasTextureLoader() = default;
     // Called once per page while the atlas is built, before region texture
-    // coordinates are computed. Sets page.rendererObject and page.width /
-    // page.height (the pixel size of the picture). Returning false leaves
-    // the page without a texture; the atlas is still usable.
+    // coordinates are computed. Sets page.rendererObject; when that is a
+    // Texture2D the page takes its pixel size, otherwise the loader sets
+    // page.width / page.height itself. Returning false leaves the page
+    // without a texture; the atlas is still usable.
     virtual bool load(AtlasPage& page) = 0;
 };
 

@@ -98,6 +98,9 @@ TEST(AnimationStateReal, FootstepsFireOncePerLoopAcrossTheWrap) {
         state.apply(skeleton);
         EXPECT_EQ(rec.take(), perFrame[i]);
     }
+    // Replacing the looping entry ends it at once.
+    ASSERT_TRUE(state.setAnimation(0, "walk", true));
+    EXPECT_EQ(rec.take(), Lines({"interrupt run", "end run", "start walk"}));
 }
 
 TEST_F(Fixture, KeysAtBothEndsFireTailFirstThenComplete) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SkeletonFixtures.h"
+#include "engine/texture/Texture2D.h"
 
 using engine::skeleton::Atlas;
 using engine::skeleton::AtlasPage;
@@ -106,6 +107,18 @@ TEST(Atlas, TextureHookSetsPageSizeAndSeesTheDirectory) {
     const engine::Vec2 uv = atlas->findRegion("box")->mapUV(1, 1);
     EXPECT_FLOAT_EQ(uv.x, 32.0f / 128.0f);
     EXPECT_FLOAT_EQ(uv.y, 16.0f / 64.0f);
+
+    // A texture set by the hook gives the page its size by itself.
+    struct TextureOnly : AtlasTextureLoader {
+        bool load(AtlasPage& page) override {
+            page.rendererObject = engine::Texture2D::createSolid(256, 16, engine::Color4B::WHITE);
+            return true;
+        }
+    } textureOnly;
+    auto sized = Atlas::createFromText(text, "", &textureOnly, &error);
+    ASSERT_TRUE(sized) << error;
+    EXPECT_EQ(sized->getPages()[0]->width, 256);
+    EXPECT_EQ(sized->getPages()[0]->height, 16);
 
     // A failed texture keeps the atlas usable with the sizes of the text.
     FakeLoader failing;
