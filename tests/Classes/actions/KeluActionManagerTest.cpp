@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "actions/KeluActionManager.h"
+#include "engine/base/FileUtils.h"
+#include "engine/scene/Node.h"
+#include "support/HeadlessEngine.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -140,4 +143,42 @@ TEST_F(KeluActionManagerTest, ParseErrorLeavesNoTemplates) {
 
     loadText("");
     EXPECT_FALSE(m->hasTemplate("UIup"));
+}
+
+namespace {
+
+class KeluActionRunTest : public HeadlessEngine {
+protected:
+    void TearDown() override {
+        KeluActionManager::destoryInstance();
+        HeadlessEngine::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(KeluActionRunTest, OneTemplateRunsOnSeveralNodesAtOnce) {
+    engine::FileUtils::getInstance()->setFileSource(nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "bubbles-actions-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string path = pattern + "/actionConfig.xml";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs(kTemplates, f);
+    std::fclose(f);
+    const engine::Log::Sink old = engine::Log::setSink([](const std::string&) {});
+    KeluActionManager::getInstance()->load(path.c_str());
+    engine::Log::setSink(old);
+    std::filesystem::remove_all(pattern);
+
+    engine::Node* a = engine::Node::create();
+    engine::Node* b = engine::Node::create();
+    b->setPosition(engine::Vec2(100, 500));
+    scene()->addChild(a);
+    scene()->addChild(b);
+    a->runAction(KeluActionManager::getInstance()->createActionWithName("UIdown"));
+    b->runAction(KeluActionManager::getInstance()->createActionWithName("UIdown"));
+    step(30);  // 0.4 s and a few frames more
+    EXPECT_EQ(a->getPosition(), engine::Vec2(0, -450));
+    EXPECT_EQ(b->getPosition(), engine::Vec2(100, 50));
+    EXPECT_EQ(a->getScale(), 1.0f);  // the second top-level action did not run
 }
