@@ -100,21 +100,24 @@ void drawNoNetwork(Canvas &c, const json &p)
     c.text(paramString(p, "text", "No network"), cx, h * 0.78, h * 0.14, {1, 1, 1}, {0.1, 0.2, 0.45}, 3);
 }
 
+// The barrel turns about the picture's centre, which the game puts on the
+// launcher's centre behind the base: only the upper half shows a tube.
 void drawBarrel(Canvas &c, const json &p)
 {
     const double w = c.width(), h = c.height();
     cairo_t *cr = c.cr();
     const bool crystal = paramBool(p, "crystal", false);
     const Rgb body = crystal ? Rgb{0.45, 0.85, 1.0} : Rgb{0.95, 0.45, 0.2};
-    const double alpha = crystal ? 0.8 : 1.0;
-    // A tube pointing up, wider at its base, with a muzzle ring.
-    cairo_move_to(cr, w * 0.28, 8);
-    cairo_line_to(cr, w * 0.72, 8);
-    cairo_line_to(cr, w * 0.86, h - 6);
-    cairo_line_to(cr, w * 0.14, h - 6);
+    const double alpha = crystal ? 0.85 : 1.0;
+    const double top = h * 0.04, pivot = h * 0.5;
+    cairo_move_to(cr, w * 0.3, top);
+    cairo_line_to(cr, w * 0.7, top);
+    cairo_line_to(cr, w * 0.84, pivot + h * 0.04);
+    cairo_line_to(cr, w * 0.16, pivot + h * 0.04);
     cairo_close_path(cr);
-    cairo_pattern_t *g = cairo_pattern_create_linear(w * 0.14, 0, w * 0.86, 0);
-    const Rgb hi = lighten(body, 0.45), lo = darken(body, 0.35);
+    c.softShadow(0, 3, 3, 0.35);
+    cairo_pattern_t *g = cairo_pattern_create_linear(w * 0.16, 0, w * 0.84, 0);
+    const Rgb hi = lighten(body, 0.5), lo = darken(body, 0.35);
     cairo_pattern_add_color_stop_rgba(g, 0, lo.r, lo.g, lo.b, alpha);
     cairo_pattern_add_color_stop_rgba(g, 0.35, hi.r, hi.g, hi.b, alpha);
     cairo_pattern_add_color_stop_rgba(g, 1, lo.r, lo.g, lo.b, alpha);
@@ -124,67 +127,86 @@ void drawBarrel(Canvas &c, const json &p)
     c.setColor(darken(body, 0.6));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    for (double t : {0.0, 0.55}) {
-        const double y = 4 + t * (h - 20);
-        const double inset = w * (0.22 - 0.1 * t);
-        c.roundedRectPath(inset, y, w - 2 * inset, h * 0.1, 6);
-        c.fillVertical(y, y + h * 0.1, {1, 0.9, 0.5}, {0.8, 0.55, 0.15});
+    // Muzzle ring and a middle band.
+    for (double t : {0.0, 0.45}) {
+        const double y = top - 2 + t * (pivot - top);
+        const double inset = w * (0.24 - 0.1 * t);
+        c.roundedRectPath(inset, y, w - 2 * inset, h * 0.06, 6);
+        c.fillVertical(y, y + h * 0.06, {1, 0.92, 0.55}, {0.8, 0.55, 0.15});
         c.setColor({0.5, 0.3, 0.05});
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }
     if (crystal) {
         for (int i = 0; i < 3; ++i) {
-            cairo_move_to(cr, w * (0.35 + i * 0.12), h * 0.2);
-            cairo_line_to(cr, w * (0.3 + i * 0.14), h * 0.9);
+            cairo_move_to(cr, w * (0.38 + i * 0.1), top + h * 0.1);
+            cairo_line_to(cr, w * (0.32 + i * 0.14), pivot);
         }
-        c.setColor({1, 1, 1}, 0.5);
+        c.setColor({1, 1, 1}, 0.55);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
 }
 
+// The base: the picture's centre is the barrel's pivot (a hub), and the
+// shooter bubble sits in the cradle 45 design units (56 pixels at the game's
+// 0.8 scale) below it.
 void drawLauncherBase(Canvas &c, const json &p)
 {
     const double w = c.width(), h = c.height();
     cairo_t *cr = c.cr();
     const bool crystal = paramBool(p, "crystal", false);
     const Rgb body = crystal ? Rgb{0.55, 0.5, 0.95} : Rgb{0.35, 0.55, 0.95};
-    // A dome on a plinth; the shooter bubble sits in the cup at its top.
-    c.roundedRectPath(w * 0.08, h * 0.62, w * 0.84, h * 0.32, 16);
+    const double cx = w / 2, pivotY = h / 2, seatY = pivotY + 56, seatR = 42;
+    // Pedestal.
+    c.roundedRectPath(w * 0.06, seatY + 4, w * 0.88, h - seatY - 8, 18);
     c.softShadow(0, 4, 4, 0.4);
-    c.fillVertical(h * 0.62, h * 0.94, lighten(body, 0.2), darken(body, 0.35));
+    c.fillVertical(seatY, h, lighten(body, 0.2), darken(body, 0.35));
     c.setColor(darken(body, 0.6));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, w / 2, h * 0.62);
-    cairo_scale(cr, w * 0.4, h * 0.5);
-    cairo_arc(cr, 0, 0, 1, kPi, 2 * kPi);
-    cairo_close_path(cr);
-    cairo_restore(cr);
-    cairo_pattern_t *g = cairo_pattern_create_radial(w * 0.4, h * 0.25, 4, w / 2, h * 0.5, w * 0.45);
-    const Rgb hi = lighten(body, 0.55), lo = darken(body, 0.2);
-    cairo_pattern_add_color_stop_rgba(g, 0, hi.r, hi.g, hi.b, crystal ? 0.85 : 1);
-    cairo_pattern_add_color_stop_rgba(g, 1, lo.r, lo.g, lo.b, crystal ? 0.85 : 1);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    c.setColor(darken(body, 0.6));
-    cairo_stroke(cr);
-    // Rivets and a gold band.
-    cairo_rectangle(cr, w * 0.08, h * 0.6, w * 0.84, h * 0.06);
-    c.fillVertical(h * 0.6, h * 0.66, {1, 0.9, 0.45}, {0.8, 0.55, 0.1});
-    cairo_new_path(cr);
     for (int i = 0; i < 5; ++i) {
-        cairo_arc(cr, w * (0.18 + i * 0.16), h * 0.8, 4, 0, 2 * kPi);
+        cairo_arc(cr, w * (0.2 + i * 0.15), h - 14, 3.5, 0, 2 * kPi);
         c.setColor({1, 1, 1}, 0.7);
         cairo_fill(cr);
     }
+    // Cradle: a ring that holds the shooter bubble, open at the top.
+    cairo_arc(cr, cx, seatY, seatR + 9, kPi * 0.05, kPi * 0.95);
+    cairo_arc_negative(cr, cx, seatY, seatR, kPi * 0.95, kPi * 0.05);
+    cairo_close_path(cr);
+    c.fillVertical(seatY, seatY + seatR + 9, {1, 0.9, 0.45}, {0.8, 0.52, 0.1});
+    c.setColor({0.45, 0.28, 0.05});
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // Side arms from the pedestal up to the hub.
+    for (int i = -1; i <= 1; i += 2) {
+        cairo_move_to(cr, cx + i * w * 0.36, seatY + 10);
+        cairo_curve_to(cr, cx + i * w * 0.36, pivotY, cx + i * w * 0.2, pivotY - 10, cx + i * 18, pivotY);
+        c.setColor(darken(body, 0.55));
+        cairo_set_line_width(cr, 14);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke_preserve(cr);
+        c.setColor(lighten(body, 0.15), crystal ? 0.85 : 1);
+        cairo_set_line_width(cr, 9);
+        cairo_stroke(cr);
+    }
+    // Hub at the pivot, covering the barrel's root.
+    cairo_arc(cr, cx, pivotY, 24, 0, 2 * kPi);
+    c.softShadow(0, 2, 2, 0.4);
+    c.fillVertical(pivotY - 24, pivotY + 24, {1, 0.92, 0.5}, {0.78, 0.5, 0.1});
+    c.setColor({0.45, 0.28, 0.05});
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, pivotY, 9, 0, 2 * kPi);
+    c.setColor(crystal ? Rgb{0.7, 0.95, 1} : Rgb{0.95, 0.3, 0.25});
+    cairo_fill(cr);
+    c.highlight(cx, pivotY, 24, 0.6);
     if (crystal) {
-        c.starPath(w * 0.3, h * 0.35, 9, 3, 4, 0);
-        c.setColor({1, 1, 1}, 0.9);
-        cairo_fill(cr);
+        for (int i = -1; i <= 1; i += 2) {
+            c.starPath(cx + i * w * 0.3, seatY + 30, 9, 3, 4, 0);
+            c.setColor({1, 1, 1}, 0.9);
+            cairo_fill(cr);
+        }
     }
 }
 
