@@ -1,8 +1,7 @@
-// Shared fixture for tests that need a running engine: a fresh Director with a
-// 720 x 1280 design (frame size the same, exact fit, 1/60 s frames, no
-// renderer) and a running empty Scene. step(n) runs n frames of exactly 1/60 s;
-// touches and keys are injected in design units (y up). TearDown destroys the
-// Director, so nothing a test leaves behind reaches the next one.
+// Fixture for tests that need a running engine: a fresh Director (720 x 1280 design
+// and frame, exact fit, no renderer) running an empty Scene. step(n) runs n frames of
+// exactly 1/60 s; touches and keys are injected in design units (y up), before the
+// next step. TearDown destroys the Director, so no test leaks into the next.
 #pragma once
 
 #include <gtest/gtest.h>
