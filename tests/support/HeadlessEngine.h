@@ -1,7 +1,7 @@
 // Fixture for tests that need a running engine: a fresh Director (720 x 1280 design
 // and frame, exact fit, no renderer) running an empty Scene. step(n) runs n frames of
-// exactly 1/60 s; touches and keys are injected in design units (y up), before the
-// next step. TearDown destroys the Director, so no test leaks into the next.
+// exactly 1/60 s; touches and keys go out at once in design units (y up), as a host
+// sends them between frames. TearDown destroys the Director, so no test leaks into the next.
 #pragma once
 
 #include <gtest/gtest.h>
