@@ -343,8 +343,6 @@ void Canvas::text(const std::string &s, double cx, double cy, double size, const
     cairo_restore(c);
 }
 
-void Canvas::blur(int radiusPx) const { boxBlur(_surface, radiusPx); }
-
 bool Canvas::writePng(const std::string &path) const
 {
     cairo_surface_flush(_surface);

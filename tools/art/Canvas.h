@@ -56,9 +56,6 @@ public:
               const Rgb &outline, double outlineWidth, double alpha = 1.0) const;
     double textWidth(const std::string &s, double size) const;
 
-    // Blurs the whole surface (box blur, three passes ≈ gaussian).
-    void blur(int radiusPx) const;
-
     bool writePng(const std::string &path) const;
     bool writeJpeg(const std::string &path, int quality) const;
 
@@ -72,6 +69,7 @@ private:
     cairo_t *_cr = nullptr;
 };
 
+// Box blur, three passes (close to a gaussian), over every channel.
 void boxBlur(cairo_surface_t *surface, int radiusPx);
 
 } // namespace art

@@ -38,7 +38,6 @@ void glossyPanel(const Canvas &c, double x, double y, double w, double h, double
 void drawLogo(Canvas &c, const json &p)
 {
     const double w = c.width(), h = c.height();
-    cairo_t *cr = c.cr();
     Random rnd(7);
     for (int i = 0; i < 14; ++i) {
         const double r = rnd.range(10, 28);
@@ -61,7 +60,6 @@ void drawLogo(Canvas &c, const json &p)
     }
     const std::string sub = paramString(p, "subtitle", "");
     if (!sub.empty()) c.text(sub, w / 2, h * 0.82, size * 0.32, {1, 1, 1}, kInk, 4);
-    (void)cr;
 }
 
 void drawDim(Canvas &c, const json &p)
@@ -478,14 +476,12 @@ void drawProgressFill(Canvas &c, const json &p)
 void drawSpinner(Canvas &c, const json &)
 {
     const double w = c.width(), cx = w / 2, cy = c.height() / 2.0, r = w * 0.36;
-    cairo_t *cr = c.cr();
     for (int i = 0; i < 10; ++i) {
         const double a = -kPi / 2 + i * 2 * kPi / 10;
         const double dotR = w * (0.04 + 0.05 * i / 9.0);
         c.glossySphere(cx + std::cos(a) * r, cy + std::sin(a) * r, dotR, mix({0.3, 0.7, 1}, {1, 0.45, 0.8}, i / 9.0),
                        0.3 + 0.7 * i / 9.0);
     }
-    (void)cr;
 }
 
 void drawFlare(Canvas &c, const json &p)
