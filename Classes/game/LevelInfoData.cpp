@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/FileUtils.h"
@@ -142,20 +143,24 @@ void LevelInfoData::load_text(const char* text) {
 void LevelInfoData::init_coord(const char* text, int maxy) {
     using namespace level_file;
     if (!text) return;
+    // One length up front; every search below runs from the cursor to that
+    // end, the same as searching the NUL-terminated text, without rescanning it.
+    const std::string_view all(text);
     // A cell counts once as a target even when a later element overwrites it.
     bool countedTarget[kRows][kColumns] = {};
-    const char* cursor = text;
+    size_t cursor = 0;
     for (;;) {
         int values[kCellKeyCount] = {};
         bool complete = true;
         for (int k = 0; k < kCellKeyCount; ++k) {
-            const char* at = std::strstr(cursor, kCellKeys[k]);
-            const char* close = at ? std::strstr(at + std::strlen(kCellKeys[k]), kValueEnd) : nullptr;
-            if (!close) {
+            const std::string_view key(kCellKeys[k]);
+            const size_t at = all.find(key, cursor);
+            const size_t close = at == std::string_view::npos ? at : all.find(kValueEnd, at + key.size());
+            if (close == std::string_view::npos) {
                 complete = false;
                 continue;
             }
-            values[k] = toInt(ValueText(at + std::strlen(kCellKeys[k]), close).text);
+            values[k] = toInt(ValueText(text + at + key.size(), text + close).text);
             cursor = close + std::strlen(kValueEnd);
         }
         const int x = values[0];
@@ -174,8 +179,8 @@ void LevelInfoData::init_coord(const char* text, int maxy) {
             if (target != countedTarget[row][x]) targetCount += target ? 1 : -1;
             countedTarget[row][x] = target;
         }
-        const char* end = std::strstr(cursor, kCellEnd);
-        if (!end) break;
+        const size_t end = all.find(kCellEnd, cursor);
+        if (end == std::string_view::npos) break;
         cursor = end + std::strlen(kCellEnd);
     }
     remapCells(std::min(maxy, kRows - 1));
