@@ -120,7 +120,7 @@ TEST_F(GeneratedLevels, SpecialKindsAppearFromTheirFirstLevel) {
         {"bigAirHolder", {103}}, {"producer", {118}},   {"bigChanger", {120}},  {"death", {13}},
     };
     std::map<int, int> firstAllowed;
-    for (const levelgen::FeatureSpec& f : s_sources.curve.features) {
+    for (const levelgen::FeatureIntro& f : s_sources.curve.features) {
         const auto it = kindsOf.find(f.name);
         if (it == kindsOf.end()) continue;
         for (int kind : it->second) firstAllowed[kind] = f.from;

@@ -480,7 +480,7 @@ Counts countHazards(const Board& b) {
 
 std::vector<std::string> chooseFeatures(const CurveParams& curve, int level, Rng& rng) {
     std::vector<std::string> fresh, pool;
-    for (const FeatureSpec& f : curve.features) {
+    for (const FeatureIntro& f : curve.features) {
         if (f.from > level) continue;
         (level < f.from + curve.spotlightLevels ? fresh : pool).push_back(f.name);
     }

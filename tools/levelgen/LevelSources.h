@@ -19,7 +19,7 @@ struct Curve {
     double at(int level) const;
 };
 
-struct FeatureSpec {
+struct FeatureIntro {
     std::string name;
     int from = 1;  // first level that may use it
 };
@@ -57,7 +57,7 @@ struct CurveParams {
     ShotRule shots;
     StarRule stars;
     std::vector<ColourUnlock> palette;
-    std::vector<FeatureSpec> features;
+    std::vector<FeatureIntro> features;
 };
 
 struct HandLevel {
