@@ -1,6 +1,8 @@
 #include "data/DataStoreEx.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "data/DataInputStreamEx.h"
 #include "data/DataOutputStreamEx.h"
@@ -47,7 +49,12 @@ DataOutputStreamEx* DataStoreEx::getOutputStream(const char* name, const int id)
 DataInputStreamEx* DataStoreEx::getInputStream(const char* name, const int id) {
     char path[kRecordPathMax];
     if (!getRecordFileName(path, name, id)) return nullptr;
-    return new DataInputStreamEx(path);
+    // Read from the disk like hasRecord does, even when the asset files come
+    // from another FileSource: records always live in the writable directory.
+    std::vector<uint8_t> bytes;
+    engine::DiskFileSource().read(path, bytes);
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) bytes.clear();
+    return new DataInputStreamEx(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 }  // namespace TAVO_GAME_LIB

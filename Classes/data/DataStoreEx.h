@@ -19,6 +19,7 @@ public:
     static bool hasRecord(const char* name, int id);
     static void removeRecord(const char* name, int id);
     // New streams owned by the caller; null when the record path is refused.
+    // The input stream holds the record file's bytes read from the disk.
     static DataOutputStreamEx* getOutputStream(const char* name, int id);
     static DataInputStreamEx* getInputStream(const char* name, int id);
 };

@@ -131,6 +131,12 @@ void UserDataManager::loadGameData() {
     DataInputStreamEx* in = DataStoreEx::getInputStream(kRecordName, kRecordId);
     if (!in) return;
     in->decrypt(kRecordGroupWidth, kRecordKey);
+    if (in->available() < 4) {
+        // Not even a version: nothing to take over, the first-start values stay.
+        engine::log("DATA: player record is empty; starting from the initial values");
+        delete in;
+        return;
+    }
     if (in->available() < kPlainRecordSize) {
         // Still read what is there: the early fields carry the progress.
         engine::log("DATA: player record holds %d of %d bytes; the missing fields read as 0",

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "LogCapture.h"
 #include "TempDir.h"
@@ -12,6 +14,7 @@
 #include "data/DataStoreEx.h"
 #include "data/RecordScramble.h"
 #include "data/UserDataManager.h"
+#include "engine/base/FileUtils.h"
 
 using TAVO_GAME_LIB::DataInputStreamEx;
 using TAVO_GAME_LIB::DataOutputStreamEx;
@@ -294,6 +297,33 @@ TEST_F(UserDataManagerTest, DamagedCountsAndTruncationStaySafe) {
     EXPECT_EQ(U::g_nAvailable_Level, 9);
     EXPECT_GE(U::g_nlive, 5);
     EXPECT_EQ(U::g_nlevel_score[0], 0);
+
+    // An empty record file keeps the first-start values.
+    std::filesystem::resize_file(recordPath(), 0);
+    U::restoreInitialValues();
+    U::g_nPre_Level = 3;
+    U::loadGameData();
+    EXPECT_EQ(U::g_nAvailable_Level, 1);
+    EXPECT_EQ(U::g_nPre_Level, 3);
+    EXPECT_TRUE(log.contains("player record is empty"));
+}
+
+TEST_F(UserDataManagerTest, RecordIsReadFromTheDiskWhateverTheAssetSource) {
+    struct NoFiles : engine::FileSource {
+        bool read(const std::string&, std::vector<uint8_t>& out) override {
+            out.clear();
+            return false;
+        }
+        bool exists(const std::string&) override { return false; }
+    };
+    U::g_nAvailable_Level = 12;
+    g_fakeNow = kMidYear;
+    ASSERT_TRUE(U::saveGameData());
+    engine::FileUtils::getInstance()->setFileSource(std::make_unique<NoFiles>());
+    U::restoreInitialValues();
+    U::loadGameData();
+    engine::FileUtils::getInstance()->setFileSource(nullptr);
+    EXPECT_EQ(U::g_nAvailable_Level, 12);
 }
 
 TEST_F(UserDataManagerTest, InterruptedSaveLeavesTheOldRecordReadable) {
