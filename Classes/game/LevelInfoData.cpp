@@ -100,9 +100,11 @@ float LevelInfoData::read_float(const char* text, const char* key) {
 
 bool LevelInfoData::load_data(int) {
     const std::string name = level_file::fileName(level);
-    std::vector<uint8_t> bytes = engine::FileUtils::getInstance()->getDataFromFile(name);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::vector<uint8_t> bytes = files->getDataFromFile(name);
     if (bytes.empty()) {
-        engine::log("LEVEL: [%s] missing or unreadable, level %d not loaded", name.c_str(), level);
+        engine::log("LEVEL: [%s] %s, level %d not loaded", name.c_str(),
+                    files->isFileExist(name) ? "is empty" : "missing or unreadable", level);
         clear();
         return false;
     }

@@ -239,6 +239,11 @@ TEST_F(LevelFileTest, MissingFileIsLoggedAndLeavesAnEmptyRecord) {
     EXPECT_EQ(d.targetCount, 0);
     EXPECT_FALSE(d.cells[0][0].occupied);
     EXPECT_EQ(d.cells[0][0].typeID, -1);
+
+    writeFile("map_data/Level_4_8.txt", "");
+    EXPECT_FALSE(LevelInfoData(38).load_data(38));
+    ASSERT_EQ(_log.size(), 2u);
+    EXPECT_NE(_log[1].find("map_data/Level_4_8.txt] is empty"), std::string::npos);
 }
 
 TEST_F(LevelFileTest, FileWithoutTerminatorEndsInsideAnElement) {
