@@ -59,6 +59,7 @@ Color4B Texture2D::getPixel(const int x, const int y) const {
 bool Texture2D::updatePixels(const int widthPx, const int heightPx, const uint8_t* rgba) {
     if (!rgba || widthPx <= 0 || heightPx <= 0 || widthPx > kMaxSidePx || heightPx > kMaxSidePx) return false;
     const size_t bytes = static_cast<size_t>(widthPx) * static_cast<size_t>(heightPx) * 4;
+    for (const auto& h : _handles) h.second->willChangePixels();
     _rgba.assign(rgba, rgba + bytes);
     _width = widthPx;
     _height = heightPx;

@@ -26,6 +26,9 @@ public:
     class BackendHandle {
     public:
         virtual ~BackendHandle() = default;
+        // Called just before the pixels are replaced, while the old ones are
+        // still readable (a backend may still have to draw them).
+        virtual void willChangePixels() {}
     };
 
     // Copies straight RGBA8 pixels, rows top first. Autoreleased; null when a

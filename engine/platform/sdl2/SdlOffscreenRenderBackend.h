@@ -34,8 +34,9 @@ public:
     // Writes the picture as a PNG file; false (logged) on failure.
     bool saveToPNG(const std::string& path);
 
+    struct Impl;  // defined in the .cpp only
+
 private:
-    struct Impl;
     explicit SdlOffscreenRenderBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> _impl;
 };

@@ -1,0 +1,375 @@
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr int kTileRows = 32;
+constexpr unsigned kMaxThreads = 8;
+
+inline unsigned mul255(const unsigned a, const unsigned b) {
+    const unsigned t = a * b + 128u;
+    return (t + (t >> 8)) >> 8;
+}
+
+enum class Mode { Alpha, Additive, Opaque, Multiply, Generic };
+
+Mode modeOf(const BlendFunc& b) {
+    if (b == BlendFunc::ALPHA_NON_PREMULTIPLIED) return Mode::Alpha;
+    if (b == BlendFunc::ADDITIVE) return Mode::Additive;
+    if (b == BlendFunc::DISABLE) return Mode::Opaque;
+    if (b.src == BlendFunc::DstColor && b.dst == BlendFunc::Zero) return Mode::Multiply;
+    return Mode::Generic;
+}
+
+unsigned factor(const BlendFunc::Factor f, const unsigned sc, const unsigned sa, const unsigned dc) {
+    switch (f) {
+        case BlendFunc::Zero: return 0;
+        case BlendFunc::One: return 255;
+        case BlendFunc::SrcAlpha: return sa;
+        case BlendFunc::OneMinusSrcAlpha: return 255 - sa;
+        case BlendFunc::DstColor: return dc;
+        case BlendFunc::OneMinusSrcColor: return 255 - sc;
+    }
+    return 255;
+}
+
+// Writes one source pixel (straight alpha) onto the destination.
+inline void blendPixel(uint8_t* d, const unsigned r, const unsigned g, const unsigned b, const unsigned a,
+                       const Mode mode, const BlendFunc& func) {
+    switch (mode) {
+        case Mode::Alpha: {
+            if (a == 0) return;
+            if (a == 255) {
+                d[0] = static_cast<uint8_t>(r);
+                d[1] = static_cast<uint8_t>(g);
+                d[2] = static_cast<uint8_t>(b);
+                d[3] = 255;
+                return;
+            }
+            const unsigned ia = 255 - a;
+            d[0] = static_cast<uint8_t>(mul255(r, a) + mul255(d[0], ia));
+            d[1] = static_cast<uint8_t>(mul255(g, a) + mul255(d[1], ia));
+            d[2] = static_cast<uint8_t>(mul255(b, a) + mul255(d[2], ia));
+            d[3] = static_cast<uint8_t>(a + mul255(d[3], ia));
+            return;
+        }
+        case Mode::Additive: {
+            if (a == 0) return;
+            d[0] = static_cast<uint8_t>(std::min(255u, d[0] + mul255(r, a)));
+            d[1] = static_cast<uint8_t>(std::min(255u, d[1] + mul255(g, a)));
+            d[2] = static_cast<uint8_t>(std::min(255u, d[2] + mul255(b, a)));
+            return;
+        }
+        case Mode::Opaque:
+            d[0] = static_cast<uint8_t>(r);
+            d[1] = static_cast<uint8_t>(g);
+            d[2] = static_cast<uint8_t>(b);
+            d[3] = static_cast<uint8_t>(a);
+            return;
+        case Mode::Multiply:
+            d[0] = static_cast<uint8_t>(mul255(r, d[0]));
+            d[1] = static_cast<uint8_t>(mul255(g, d[1]));
+            d[2] = static_cast<uint8_t>(mul255(b, d[2]));
+            return;
+        case Mode::Generic: {
+            const unsigned s[4] = {r, g, b, a};
+            for (int i = 0; i < 4; ++i) {
+                const unsigned v = mul255(s[i], factor(func.src, s[i], a, d[i])) + mul255(d[i], factor(func.dst, s[i], a, d[i]));
+                d[i] = static_cast<uint8_t>(std::min(255u, v));
+            }
+            return;
+        }
+    }
+}
+
+struct Plane {
+    float dx = 0.0f, dy = 0.0f, base = 0.0f;  // value at (x, y) = base + dx * x + dy * y
+};
+
+Plane planeOf(const float* x, const float* y, const float f0, const float f1, const float f2, const float invArea) {
+    Plane p;
+    p.dx = ((f1 - f0) * (y[2] - y[0]) - (f2 - f0) * (y[1] - y[0])) * invArea;
+    p.dy = ((f2 - f0) * (x[1] - x[0]) - (f1 - f0) * (x[2] - x[0])) * invArea;
+    p.base = f0 - p.dx * x[0] - p.dy * y[0];
+    return p;
+}
+
+}  // namespace
+
+SoftwareRasterizer::SoftwareRasterizer(unsigned threads) {
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    for (unsigned i = 1; i < threads; ++i) _workers.emplace_back([this, i] { workerLoop(i); });
+}
+
+SoftwareRasterizer::~SoftwareRasterizer() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _quit = true;
+    }
+    _wake.notify_all();
+    for (std::thread& t : _workers) t.join();
+}
+
+void SoftwareRasterizer::setTarget(uint8_t* pixels, const int widthPx, const int heightPx, const int pitch) {
+    _pixels = pixels;
+    _width = widthPx;
+    _height = heightPx;
+    _pitch = pitch;
+}
+
+void SoftwareRasterizer::clear(const Color4B& colour) {
+    // A clear makes everything recorded before it invisible.
+    _commands.clear();
+    _tris.clear();
+    _clearPending = true;
+    _clearColour = colour;
+}
+
+void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int textureW, const int textureH,
+                                      const bool smooth, const Vertex* vertices, const uint16_t* indices,
+                                      const size_t indexCount, const BlendFunc& blend, const ClipRect& clip,
+                                      const float scaleX, const float scaleY, const float heightPx) {
+    if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
+    const bool merge = !_commands.empty() && _commands.back().tex == texturePixels &&
+                       _commands.back().blend == blend && _commands.back().smooth == smooth &&
+                       _commands.back().clip.x0 == clip.x0 && _commands.back().clip.y0 == clip.y0 &&
+                       _commands.back().clip.x1 == clip.x1 && _commands.back().clip.y1 == clip.y1;
+    if (!merge) {
+        Command cmd;
+        cmd.tex = texturePixels;
+        cmd.texW = textureW;
+        cmd.texH = textureH;
+        cmd.smooth = smooth;
+        cmd.blend = blend;
+        cmd.clip = clip;
+        cmd.firstTri = _tris.size();
+        _commands.push_back(cmd);
+    }
+    for (size_t i = 0; i + 2 < indexCount; i += 3) {
+        Tri t;
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = vertices[indices[i + static_cast<size_t>(k)]];
+            t.x[k] = v.position.x * scaleX;
+            t.y[k] = heightPx - v.position.y * scaleY;
+            t.u[k] = v.uv.x;
+            t.v[k] = v.uv.y;
+            t.c[k] = v.color;
+        }
+        _tris.push_back(t);
+    }
+    _commands.back().triCount = _tris.size() - _commands.back().firstTri;
+}
+
+void SoftwareRasterizer::flush() {
+    if (!_pixels || !hasPending()) {
+        _commands.clear();
+        _tris.clear();
+        _clearPending = false;
+        return;
+    }
+    runTiles();
+    _commands.clear();
+    _tris.clear();
+    _clearPending = false;
+}
+
+void SoftwareRasterizer::runTiles() {
+    const int tiles = (_height + kTileRows - 1) / kTileRows;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _nextTile = 0;
+        _tileCount = tiles;
+        _busy = static_cast<unsigned>(_workers.size());
+        ++_generation;
+    }
+    _wake.notify_all();
+    // The calling thread takes tiles too.
+    for (;;) {
+        int tile = 0;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_nextTile >= _tileCount) break;
+            tile = _nextTile++;
+        }
+        drawTile(tile * kTileRows, std::min(_height, (tile + 1) * kTileRows));
+    }
+    std::unique_lock<std::mutex> lock(_mutex);
+    _done.wait(lock, [this] { return _busy == 0; });
+}
+
+void SoftwareRasterizer::workerLoop(const unsigned /*index*/) {
+    unsigned seen = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _wake.wait(lock, [&] { return _quit || _generation != seen; });
+            if (_quit) return;
+            seen = _generation;
+        }
+        for (;;) {
+            int tile = 0;
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                if (_nextTile >= _tileCount) break;
+                tile = _nextTile++;
+            }
+            drawTile(tile * kTileRows, std::min(_height, (tile + 1) * kTileRows));
+        }
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            --_busy;
+        }
+        _done.notify_all();
+    }
+}
+
+void SoftwareRasterizer::drawTile(const int y0, const int y1) const {
+    if (_clearPending) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* row = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch);
+            for (int x = 0; x < _width; ++x) {
+                row[x * 4 + 0] = _clearColour.r;
+                row[x * 4 + 1] = _clearColour.g;
+                row[x * 4 + 2] = _clearColour.b;
+                row[x * 4 + 3] = _clearColour.a;
+            }
+        }
+    }
+    for (const Command& cmd : _commands) {
+        const int cy0 = std::max(y0, cmd.clip.y0);
+        const int cy1 = std::min(y1, cmd.clip.y1);
+        if (cy0 >= cy1) continue;
+        for (size_t i = 0; i < cmd.triCount; ++i) drawTriangle(cmd, _tris[cmd.firstTri + i], cy0, cy1);
+    }
+}
+
+void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const int rowMin, const int rowMax) const {
+    const float area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+    if (!(std::fabs(area) > 1e-9f)) return;  // also rejects NaN
+    const float minY = std::min({t.y[0], t.y[1], t.y[2]});
+    const float maxY = std::max({t.y[0], t.y[1], t.y[2]});
+    // Row r is covered when its centre r + 0.5 lies in [minY, maxY).
+    const int ry0 = std::max(rowMin, static_cast<int>(std::ceil(minY - 0.5f)));
+    const int ry1 = std::min(rowMax, static_cast<int>(std::ceil(maxY - 0.5f)));
+    if (ry0 >= ry1) return;
+    const float minX = std::min({t.x[0], t.x[1], t.x[2]});
+    const float maxX = std::max({t.x[0], t.x[1], t.x[2]});
+    if (maxX < static_cast<float>(cmd.clip.x0) || minX > static_cast<float>(cmd.clip.x1)) return;
+
+    const float invArea = 1.0f / area;
+    const float s = area > 0.0f ? 1.0f : -1.0f;
+    const bool textured = cmd.tex != nullptr && cmd.texW > 0 && cmd.texH > 0;
+    const float tw = static_cast<float>(cmd.texW), th = static_cast<float>(cmd.texH);
+    const Plane pu = planeOf(t.x, t.y, t.u[0] * tw, t.u[1] * tw, t.u[2] * tw, invArea);
+    const Plane pv = planeOf(t.x, t.y, t.v[0] * th, t.v[1] * th, t.v[2] * th, invArea);
+    const bool uniform = t.c[0] == t.c[1] && t.c[0] == t.c[2];
+    Plane pc[4];
+    if (!uniform) {
+        pc[0] = planeOf(t.x, t.y, t.c[0].r, t.c[1].r, t.c[2].r, invArea);
+        pc[1] = planeOf(t.x, t.y, t.c[0].g, t.c[1].g, t.c[2].g, invArea);
+        pc[2] = planeOf(t.x, t.y, t.c[0].b, t.c[1].b, t.c[2].b, invArea);
+        pc[3] = planeOf(t.x, t.y, t.c[0].a, t.c[1].a, t.c[2].a, invArea);
+    }
+    const Mode mode = modeOf(cmd.blend);
+    const uint8_t* tex = cmd.tex;
+    const int texW = cmd.texW, texH = cmd.texH;
+    // Bilinear filtering only where it changes something: turned or scaled mappings.
+    const bool axisOneToOne = std::fabs(pu.dx - 1.0f) < 1e-4f && std::fabs(pu.dy) < 1e-4f &&
+                              std::fabs(pv.dy - 1.0f) < 1e-4f && std::fabs(pv.dx) < 1e-4f;
+    const bool bilinear = textured && cmd.smooth && !axisOneToOne;
+
+    for (int y = ry0; y < ry1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float left = static_cast<float>(cmd.clip.x0), right = static_cast<float>(cmd.clip.x1);
+        bool empty = false;
+        for (int e = 0; e < 3 && !empty; ++e) {
+            const int j = (e + 1) % 3;
+            const float dx = t.x[j] - t.x[e], dy = t.y[j] - t.y[e];
+            const float sdy = s * dy;
+            if (sdy == 0.0f) {
+                if (s * dx * (yc - t.y[e]) < 0.0f) empty = true;
+                continue;
+            }
+            const float xAt = t.x[e] + dx * (yc - t.y[e]) / dy;
+            if (sdy > 0.0f) right = std::min(right, xAt);  // inside: x <= xAt
+            else left = std::max(left, xAt);
+        }
+        if (empty) continue;
+        const int xs = std::max(cmd.clip.x0, static_cast<int>(std::ceil(left - 0.5f)));
+        const int xe = std::min(cmd.clip.x1, static_cast<int>(std::ceil(right - 0.5f)));
+        if (xs >= xe) continue;
+        uint8_t* d = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch) + static_cast<size_t>(xs) * 4;
+        const float xc = static_cast<float>(xs) + 0.5f;
+        float cr = t.c[0].r, cg = t.c[0].g, cb = t.c[0].b, ca = t.c[0].a;
+        if (!uniform) {
+            cr = pc[0].base + pc[0].dx * xc + pc[0].dy * yc;
+            cg = pc[1].base + pc[1].dx * xc + pc[1].dy * yc;
+            cb = pc[2].base + pc[2].dx * xc + pc[2].dy * yc;
+            ca = pc[3].base + pc[3].dx * xc + pc[3].dy * yc;
+        }
+        // Texel coordinates in 16.16 fixed point.
+        const float u0 = pu.base + pu.dx * xc + pu.dy * yc;
+        const float v0 = pv.base + pv.dx * xc + pv.dy * yc;
+        int64_t ufx = static_cast<int64_t>(u0 * 65536.0f);
+        int64_t vfx = static_cast<int64_t>(v0 * 65536.0f);
+        const int64_t dufx = static_cast<int64_t>(pu.dx * 65536.0f);
+        const int64_t dvfx = static_cast<int64_t>(pv.dx * 65536.0f);
+        for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
+            unsigned vr = t.c[0].r, vg = t.c[0].g, vb = t.c[0].b, va = t.c[0].a;
+            if (!uniform) {
+                vr = static_cast<unsigned>(std::clamp(cr, 0.0f, 255.0f));
+                vg = static_cast<unsigned>(std::clamp(cg, 0.0f, 255.0f));
+                vb = static_cast<unsigned>(std::clamp(cb, 0.0f, 255.0f));
+                va = static_cast<unsigned>(std::clamp(ca, 0.0f, 255.0f));
+                cr += pc[0].dx;
+                cg += pc[1].dx;
+                cb += pc[2].dx;
+                ca += pc[3].dx;
+            }
+            if (!textured) {
+                blendPixel(d, vr, vg, vb, va, mode, cmd.blend);
+                continue;
+            }
+            unsigned tr, tg, tb, ta;
+            if (bilinear) {
+                const int64_t su = ufx - 32768, sv = vfx - 32768;
+                int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+                const unsigned fx = static_cast<unsigned>((su >> 8) & 255), fy = static_cast<unsigned>((sv >> 8) & 255);
+                const int ix1 = std::clamp(ix + 1, 0, texW - 1), iy1 = std::clamp(iy + 1, 0, texH - 1);
+                ix = std::clamp(ix, 0, texW - 1);
+                iy = std::clamp(iy, 0, texH - 1);
+                const uint8_t* p00 = tex + (static_cast<size_t>(iy) * texW + ix) * 4;
+                const uint8_t* p10 = tex + (static_cast<size_t>(iy) * texW + ix1) * 4;
+                const uint8_t* p01 = tex + (static_cast<size_t>(iy1) * texW + ix) * 4;
+                const uint8_t* p11 = tex + (static_cast<size_t>(iy1) * texW + ix1) * 4;
+                unsigned out[4];
+                for (int k = 0; k < 4; ++k) {
+                    const unsigned top = p00[k] * (256 - fx) + p10[k] * fx;
+                    const unsigned bottom = p01[k] * (256 - fx) + p11[k] * fx;
+                    out[k] = (top * (256 - fy) + bottom * fy + 32768) >> 16;
+                }
+                tr = out[0];
+                tg = out[1];
+                tb = out[2];
+                ta = out[3];
+            } else {
+                const int ix = std::clamp(static_cast<int>(ufx >> 16), 0, texW - 1);
+                const int iy = std::clamp(static_cast<int>(vfx >> 16), 0, texH - 1);
+                const uint8_t* p = tex + (static_cast<size_t>(iy) * texW + ix) * 4;
+                tr = p[0];
+                tg = p[1];
+                tb = p[2];
+                ta = p[3];
+            }
+            if (ta == 0 && mode != Mode::Opaque && mode != Mode::Generic) continue;
+            blendPixel(d, mul255(tr, vr), mul255(tg, vg), mul255(tb, vb), mul255(ta, va), mode, cmd.blend);
+        }
+    }
+}
+
+}  // namespace engine
