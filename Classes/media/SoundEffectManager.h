@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "ui/Loadable.h"
+
 namespace TAVO_GAME_LIB {
 
 constexpr float MAX_BACKGROUND_MUSIC_VOLUMN = 0.5f;
 constexpr float MAX_SOUND_MUSIC_VOLUMN = 1.0f;
 
-class SoundEffectManager {
+class SoundEffectManager : public Loadable {
 public:
     // Returned by playSoundEffect(int) for an index outside the table.
     static constexpr unsigned kInvalidSoundId = 0xFFFFFFFFu;
@@ -26,8 +28,8 @@ public:
     void load(const char* path);
 
     // Loading steps: one preload per table entry, in table order.
-    virtual int getStepCount();
-    virtual void stepNext(int i);
+    int getStepCount() override;
+    void stepNext(int i) override;
 
     // 0 and silence while the switch is closed; otherwise the engine's id of
     // the playback. The path is played as its ".ogg" twin (toOggPath).
@@ -56,7 +58,7 @@ public:
 protected:
     SoundEffectManager();
     // Ends the audio engine.
-    virtual ~SoundEffectManager();
+    ~SoundEffectManager() override;
 
 private:
     int16_t soundCount = 0;
