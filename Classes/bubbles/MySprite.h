@@ -1,0 +1,103 @@
+// The sprite of every bubble on the board and in the launcher, the base of the
+// twenty special bubble classes. It carries a copy of its cell's kind,
+// modifier, row and column.
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/sprite/Sprite.h"
+
+namespace engine {
+class SpriteFrame;
+class Texture2D;
+}  // namespace engine
+
+class MySprite : public engine::Sprite {
+public:
+    // Initialises from `frame`, stores the four integers and returns the
+    // bubble autoreleased; null when the sprite cannot be initialised.
+    static MySprite* createCustom(engine::SpriteFrame* frame, int kind, int subType, int row, int col);
+    // The same from the (0, 0, 62, 62) corner of a texture.
+    static MySprite* createCustom(engine::Texture2D* texture, int kind, int subType, int row, int col);
+
+    // A new autoreleased bubble of the same class, from the frame shown now,
+    // with the same kind, subType, row and col (so the same decorations).
+    virtual MySprite* clone();
+    // Plays the class's death effect on the parent at the bubble's position and
+    // removes the bubble with cleanup; nothing happens without a parent.
+    virtual void die();
+
+    // Effect colours of the ordinary colours; white for every other kind,
+    // transparent black (4-float) for the colour changers 120 and 121.
+    static engine::Color4F getBubbleColor(int kind);
+    static engine::Color3B getBubbleColor3B(int kind);
+    // Wall-clock seconds with microseconds.
+    static double getCurrentTime();
+    // True when more than 0.06 s passed since it last returned true; keeps many
+    // bubbles popping in one instant from playing the pop sound many times.
+    static bool isTimeOK();
+
+    // Sprite-frame name of a kind's picture, or null for kinds drawn without
+    // one (11, 26, 65, 72 and unknown kinds).
+    static const char* pictureForKind(int kind);
+    // The bubble of the class a kind uses, with the kind's picture from the
+    // sprite-frame cache and its creation decorations; null for kinds without
+    // a picture. Board-only set-up (scales, kind 6/88/101/103/104 effects,
+    // layer flags, modifier pictures) is left to the board builder.
+    static MySprite* createForKind(int kind, int subType, int row, int col);
+    // Gives `bubble` the kind and that kind's picture (kinds 0-3, 69, 70, 85,
+    // 86, 87, 14, 90, 91, 92; any other kind keeps its frame) and removes all
+    // of its children. The play layer's swap_texture forwards here.
+    static void swap_texture(int kind, MySprite* bubble);
+
+    int kind = -1;
+    int subType = -1;
+    int row = -1;
+    int col = -1;
+    // While a shot flies: the shot's position in the previous frame.
+    engine::Vec2 lastPosition{-1.0f, -1.0f};
+
+protected:
+    MySprite() = default;
+    ~MySprite() override = default;
+
+    // Shared body of the factories of every class: `Bubble` supplies a
+    // default constructor and a non-virtual decorate(bool fromFrame).
+    template <class Bubble>
+    static Bubble* createBubble(engine::SpriteFrame* frame, int kind, int subType, int row, int col);
+    template <class Bubble>
+    static Bubble* createBubble(engine::Texture2D* texture, int kind, int subType, int row, int col);
+    bool initBubble(engine::SpriteFrame* frame, int kind, int subType, int row, int col);
+    bool initBubble(engine::Texture2D* texture, int kind, int subType, int row, int col);
+    void decorate(bool) {}
+
+    // The pop of an ordinary bubble: particle "lizi/bubble_boom.plist" in
+    // `colour`, z 2, at the bubble's position on `parent`.
+    void addBoomParticle(engine::Node* parent, const engine::Color4F& colour) const;
+    // Removes the bubble from its parent with cleanup.
+    void removeSelf();
+};
+
+template <class Bubble>
+Bubble* MySprite::createBubble(engine::SpriteFrame* frame, int kind, int subType, int row, int col) {
+    auto* bubble = new Bubble();
+    if (!bubble->initBubble(frame, kind, subType, row, col)) {
+        bubble->release();
+        return nullptr;
+    }
+    bubble->autorelease();
+    bubble->decorate(true);
+    return bubble;
+}
+
+template <class Bubble>
+Bubble* MySprite::createBubble(engine::Texture2D* texture, int kind, int subType, int row, int col) {
+    auto* bubble = new Bubble();
+    if (!bubble->initBubble(texture, kind, subType, row, col)) {
+        bubble->release();
+        return nullptr;
+    }
+    bubble->autorelease();
+    bubble->decorate(false);
+    return bubble;
+}
