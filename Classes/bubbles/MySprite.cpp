@@ -3,13 +3,15 @@
 #include <sys/time.h>
 
 #include "data/UserDataManager.h"
+#include "engine/base/Log.h"
 #include "engine/particle/ParticleDefinition.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/texture/SpriteFrame.h"
-#include "engine/texture/SpriteFrameCache.h"
 #include "engine/texture/Texture2D.h"
 #include "media/SoundEffectManager.h"
+#include "models/AniPlayer.h"
 #include "models/ResourceDataCache.h"
+#include "ui/ScenesHelper.h"
 
 using TAVO_GAME_LIB::ResourceDataCache;
 using TAVO_GAME_LIB::SoundEffectManager;
@@ -21,6 +23,8 @@ constexpr const char* kBoomParticle = "lizi/bubble_boom.plist";
 constexpr const char* kPopSound = "sounds/BubblePop.wav";
 constexpr double kPopSoundGapSec = 0.06;
 constexpr float kTextureBubbleSize = 62.0f;
+// Key-frame effect mask every bubble animation is played with.
+constexpr int kKeyFrameEffects = 7926;
 
 }  // namespace
 
@@ -64,27 +68,64 @@ void MySprite::die() {
         return;
     }
     addBoomParticle(parent, getBubbleColor(kind));
+    // Checked in this order so that a muted game does not use up the gap.
     if (UserDataManager::g_bsound_flag && isTimeOK()) {
         SoundEffectManager::getInstance()->playSoundEffect(kPopSound);
     }
     removeSelf();
 }
 
-void MySprite::addBoomParticle(engine::Node* parent, const engine::Color4F& colour) const {
-    const engine::ParticleDefinition* model = ResourceDataCache::getInstance()->addParticleModel(kBoomParticle);
+engine::Vec2 MySprite::centre() const {
+    const engine::Size& size = getContentSize();
+    return engine::Vec2(size.width * 0.5f, size.height * 0.5f);
+}
+
+TAVO_GAME_LIB::AniPlayer* MySprite::createAniPlayer(const char* className, int action) {
+    TAVO_GAME_LIB::Animation* animation = TAVO_GAME_LIB::ScenesHelper::getInstance()->getAniByClassName(className);
+    if (!animation) {
+        engine::logOnce("BUBBLES: [%s] no frame animation, effect skipped", className);
+        return nullptr;
+    }
+    return TAVO_GAME_LIB::AniPlayer::create(animation, action, kKeyFrameEffects);
+}
+
+void MySprite::addDeathAnimation(engine::Node* parent, const char* className, int action, int z, int tag) const {
+    TAVO_GAME_LIB::AniPlayer* player = createAniPlayer(className, action);
+    if (!player) {
+        return;
+    }
+    player->setPosition(getPosition());
+    player->actionOverCallback = [player]() { player->removeFromParentAndCleanup(true); };
+    parent->addChild(player, z, tag);
+}
+
+void MySprite::addDeathParticle(engine::Node* parent, const char* file, const engine::Color4F* colour) const {
+    const engine::ParticleDefinition* model = ResourceDataCache::getInstance()->addParticleModel(file);
     if (!model) {
         return;  // the cache has logged the file
     }
-    engine::ParticleDefinition tinted = *model;
-    tinted.startColor = colour;
-    tinted.endColor = colour;
-    engine::ParticleSystem* particle = engine::ParticleSystem::createWithDefinition(tinted);
+    engine::ParticleDefinition settings = *model;
+    if (colour) {
+        settings.startColor = *colour;
+        settings.endColor = *colour;
+    }
+    engine::ParticleSystem* particle = engine::ParticleSystem::createWithDefinition(settings);
     if (!particle) {
         return;
     }
     particle->setPosition(getPosition());
     particle->setAutoRemoveOnFinish(true);
     parent->addChild(particle, 2);
+}
+
+void MySprite::addBoomParticle(engine::Node* parent, const engine::Color4F& colour) const {
+    addDeathParticle(parent, kBoomParticle, &colour);
+}
+
+void MySprite::playPopSound() {
+    if (UserDataManager::g_bsound_flag) {
+        SoundEffectManager::getInstance()->playSoundEffect(kPopSound);
+    }
 }
 
 void MySprite::removeSelf() {
@@ -132,86 +173,4 @@ bool MySprite::isTimeOK() {
     }
     UserDataManager::playMusicCount = now;
     return true;
-}
-
-const char* MySprite::pictureForKind(int kind) {
-    switch (kind) {
-        case 0: return "bubbles/blue_bubble.png";
-        case 1: return "bubbles/red_bubble.png";
-        case 2: return "bubbles/yellow_bubble.png";
-        case 3: return "bubbles/green_bubble.png";
-        case 4: return "bubbles/purple_bubble.png";
-        case 5: return "bubbles/green_bubble.png";
-        case 6: return "bubbles/lucency.png";
-        case 7: return "bubbles/green_bubble.png";
-        case 10: return "bubbles/iron.png";
-        case 12: return "bubbles/ice.png";
-        case 13: return "bubbles/bei.png";
-        case 14: return "bubbles/b.png";
-        case 63: return "bubbles/nothing.png";
-        case 66: return "bubbles/libao.png";
-        case 69: return "bubbles/purple_bubble.png";
-        case 70: return "bubbles/pink_bubble.png";
-        case 81: return "bubbles/lucency.png";
-        case 82: return "bubbles/nothing.png";
-        case 83: return "bubbles/gongjian.png";
-        case 84: return "bubbles/shuazi.png";
-        case 85: return "bubbles/heiqiu.png";
-        case 86: return "bubbles/brown_bubble.png";
-        case 87: return "bubbles/darkblue_bubble.png";
-        case 88: return "bubbles/nothing.png";
-        case 89: return "bubbles/nothing.png";
-        case 90: return "bubbles/g.png";
-        case 91: return "bubbles/f.png";
-        case 92: return "bubbles/h.png";
-        case 100: return "bubbles/nothing.png";
-        case 101: return "bubbles/nothing.png";
-        case 102: return "bubbles/nothing.png";
-        case 103: return "bubbles/nothing.png";
-        case 104: return "bubbles/nothing.png";
-        case 105: return "bubbles/nothing.png";
-        case 106: return "bubbles/nothing.png";
-        case 107: return "bubbles/g.png";
-        case 108: return "bubbles/nothing.png";
-        case 110: return "bubbles/fangdaj.png";
-        case 111: return "bubbles/qiqiu.png";
-        case 112: return "bubbles/renyi.png";
-        case 118: return "bubbles/superEgg.png";
-        case 120: return "bubbles/nothing.png";
-        case 121: return "bubbles/nothing.png";
-        case 300: return "bubbles/blue_bubble.png";
-        case 301: return "bubbles/red_bubble.png";
-        case 302: return "bubbles/yellow_bubble.png";
-        case 303: return "bubbles/green_bubble.png";
-        default: return nullptr;  // 11, 26, 65, 72 and kinds no level uses
-    }
-}
-
-namespace {
-
-// The pictures a bubble can be re-skinned to: the launcher's colours and the
-// booster shots.
-bool hasSwapPicture(int kind) {
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 69: case 70: case 85: case 86: case 87:
-        case 14: case 90: case 91: case 92:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-void MySprite::swap_texture(int kind, MySprite* bubble) {
-    if (!bubble) {
-        return;
-    }
-    bubble->kind = kind;
-    if (hasSwapPicture(kind)) {
-        if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(pictureForKind(kind))) {
-            bubble->setSpriteFrame(frame);
-        }
-    }
-    bubble->removeAllChildrenWithCleanup(true);
 }

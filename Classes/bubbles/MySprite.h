@@ -6,11 +6,17 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/sprite/Sprite.h"
+// NOTE: Sprite holds its texture by RefPtr, so a subclass's destructor needs
+// the complete type.
+#include "engine/texture/Texture2D.h"
 
 namespace engine {
 class SpriteFrame;
-class Texture2D;
 }  // namespace engine
+
+namespace TAVO_GAME_LIB {
+class AniPlayer;
+}  // namespace TAVO_GAME_LIB
 
 class MySprite : public engine::Sprite {
 public:
@@ -69,11 +75,26 @@ protected:
     static Bubble* createBubble(engine::Texture2D* texture, int kind, int subType, int row, int col);
     bool initBubble(engine::SpriteFrame* frame, int kind, int subType, int row, int col);
     bool initBubble(engine::Texture2D* texture, int kind, int subType, int row, int col);
+    // Creation decoration; `fromFrame` tells the sprite-frame factory from
+    // the texture one. The base class has none.
     void decorate(bool) {}
 
-    // The pop of an ordinary bubble: particle "lizi/bubble_boom.plist" in
-    // `colour`, z 2, at the bubble's position on `parent`.
+    // Centre of the bubble in its own space, where decorations sit.
+    engine::Vec2 centre() const;
+    // A player of the frame-animation class (key-frame effects 7926), looping
+    // by default; null when the class has no frame animation.
+    static TAVO_GAME_LIB::AniPlayer* createAniPlayer(const char* className, int action);
+    // A death animation on `parent` at the bubble's position that removes
+    // itself when its action ends.
+    void addDeathAnimation(engine::Node* parent, const char* className, int action, int z, int tag) const;
+    // A particle effect of `file` on `parent` at the bubble's position (z 2)
+    // that removes itself when finished; `colour` replaces the start and end
+    // colours of the file when given.
+    void addDeathParticle(engine::Node* parent, const char* file, const engine::Color4F* colour) const;
+    // The pop of an ordinary bubble: "lizi/bubble_boom.plist" in `colour`.
     void addBoomParticle(engine::Node* parent, const engine::Color4F& colour) const;
+    // The pop sound, when sound is on; callers decide about throttling.
+    static void playPopSound();
     // Removes the bubble from its parent with cleanup.
     void removeSelf();
 };
