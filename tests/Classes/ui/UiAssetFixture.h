@@ -14,6 +14,7 @@
 #include "data/DataOutputStreamEx.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "models/ResourceDataCache.h"
 #include "support/HeadlessEngine.h"
 #include "ui/ScenesHelper.h"
 #include "ui/TMXTiledMapManager.h"
@@ -55,6 +56,8 @@ protected:
         TAVO_GAME_LIB::ScenesHelper::destoryInstance();
         TAVO_GAME_LIB::TMXTiledMapManager::destoryInstance();
         HeadlessEngine::TearDown();
+        // After the nodes are gone: skeleton effects point into its data.
+        TAVO_GAME_LIB::ResourceDataCache::destoryInstance();
         engine::FileUtils::getInstance()->setFileSource(nullptr);
         engine::FileUtils::getInstance()->setAssetRoot(_oldRoot);
         engine::Log::setSink(_oldSink);
