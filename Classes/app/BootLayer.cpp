@@ -1,0 +1,38 @@
+#include "app/BootLayer.h"
+
+#include "app/DataManager.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "ui/UILayer.h"
+
+namespace TAVO_GAME_LIB {
+
+engine::Scene* BootLayer::createScene() {
+    engine::Scene* scene = engine::Scene::createWithPhysics();
+    if (!scene) return nullptr;
+    scene->setGravity(engine::Vec2(0.0f, kGravityY));
+    if (BootLayer* layer = create()) scene->addChild(layer, 1, kBootLayerTag);
+    return scene;
+}
+
+BootLayer* BootLayer::create() {
+    auto* layer = new BootLayer();
+    if (!layer->init()) {
+        engine::log("BOOT: the boot layer failed to start");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool BootLayer::init() {
+    if (!Layer::init()) return false;
+    DataManager::getInstance()->init();
+    if (UILayer* ui = UILayer::create()) addChild(ui, 1, kUILayerTag);
+    return true;
+}
+
+BootLayer::~BootLayer() { DataManager::destoryInstance(); }
+
+}  // namespace TAVO_GAME_LIB
