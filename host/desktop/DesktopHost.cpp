@@ -1,0 +1,425 @@
+#include "DesktopHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "AdOverlay.h"
+#include "GameHooks.h"
+#include "OverlayRenderer.h"
+#include "StateDump.h"
+#include "app/Tools.h"
+#include "ctrl/KeluSDK.h"
+#include "ctrl/SmsHelper.h"
+#include "engine/app/Application.h"
+#include "engine/app/EngineShutdown.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/headless/NullAudioBackend.h"
+#include "engine/platform/sdl2/SdlAudioBackend.h"
+#include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
+#include "engine/platform/sdl2/SdlRenderBackends.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace desktop {
+
+namespace {
+
+using engine::Director;
+using engine::KeyCode;
+
+constexpr int kFingerId = 0;
+constexpr const char* kCoverPage = "FengMianPage";
+constexpr double kWindowFrameSec = 1.0 / 60.0;
+// A longer gap (a dragged window, a debugger stop) is not replayed at once.
+constexpr double kMaxFrameSec = 0.1;
+
+engine::EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+
+}  // namespace
+
+DesktopHost::DesktopHost(HostOptions options) : _options(std::move(options)) {}
+
+DesktopHost::~DesktopHost() = default;
+
+int DesktopHost::run(void (*nativeInit)()) {
+    const bool ready = setUpFiles() && loadScript() && setUpRenderer();
+    if (ready) {
+        setUpAudio();
+        setUpBridge();
+        if (launch(nativeInit)) {
+            planLastFrame();
+            runFrames();
+            tearDown();
+            return _outputFailures == 0 ? kExitOk : kExitFailed;
+        }
+    }
+    tearDown();
+    return kExitFailed;
+}
+
+// --- Start-up ------------------------------------------------------------------
+
+bool DesktopHost::setUpFiles() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(_options.assetDir, ec)) {
+        engine::log("HOST: [%s] no asset folder there; pass --assets DIR", _options.assetDir.c_str());
+        return false;
+    }
+    std::filesystem::create_directories(_options.dataDir, ec);
+    if (!std::filesystem::is_directory(_options.dataDir, ec)) {
+        engine::log("HOST: [%s] cannot make the data folder", _options.dataDir.c_str());
+        return false;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(_options.assetDir);
+    files->setWritablePath(_options.dataDir);
+    engine::log("HOST: assets from %s, player data in %s", files->getAssetRoot().c_str(),
+                files->getWritablePath().c_str());
+    if (_options.hasSeed) TAVO_GAME_LIB::Tools::setSeedOverride(_options.seed);
+    return true;
+}
+
+bool DesktopHost::loadScript() {
+    if (_options.scriptPath.empty()) return true;
+    std::ifstream in(_options.scriptPath, std::ios::binary);
+    if (!in) {
+        engine::log("HOST: [%s] cannot read the input script", _options.scriptPath.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string& path = _options.scriptPath;
+    _script = parseInputScript(text.str(), [&path](const int line, const std::string& why) {
+        engine::log("SCRIPT: [%s] line %d skipped: %s", path.c_str(), line, why.c_str());
+    });
+    engine::log("HOST: [%s] %zu scripted events", path.c_str(), _script.size());
+    return true;
+}
+
+bool DesktopHost::setUpRenderer() {
+    const float scale = _options.scale > 0.0f ? _options.scale : (_options.headless ? 1.0f : fitScaleForDisplay());
+    _widthPx = std::max(1, static_cast<int>(std::lround(720.0f * scale)));
+    _heightPx = std::max(1, static_cast<int>(std::lround(1280.0f * scale)));
+    engine::RenderBackendConfig config;
+    config.widthPx = _widthPx;
+    config.heightPx = _heightPx;
+    _backend = engine::createSdlRenderBackend(_options.headless ? "offscreen" : "window", config);
+    if (!_backend) {
+        if (!_options.headless) engine::log("HOST: no window could be opened; --headless runs without a display");
+        return false;
+    }
+    _offscreen = dynamic_cast<engine::SdlOffscreenRenderBackend*>(_backend.get());
+    _frameRenderer =
+        std::make_unique<OverlayRenderer>(_backend.get(), [this](engine::Renderer* target) { drawOverlay(target); });
+    Director* director = Director::getInstance();
+    director->setFrameSize(static_cast<float>(_widthPx), static_cast<float>(_heightPx));
+    director->setRenderer(_frameRenderer.get());
+    return true;
+}
+
+void DesktopHost::setUpAudio() {
+    const engine::AudioBackendEntry table[] = {engine::kSdlAudioBackendEntry, engine::kNullAudioBackendEntry};
+    const std::string wanted = _options.headless ? engine::kNullAudioBackendEntry.name : engine::kSdlAudioBackendEntry.name;
+    const std::string used = engine::AudioEngine::getInstance()->selectBackend(table, 2, wanted);
+    engine::log("HOST: sound through the \"%s\" backend", used.c_str());
+}
+
+void DesktopHost::setUpBridge() {
+    auto bridge = std::make_unique<SimulatedAdsBridge>();
+    _bridge = bridge.get();
+    _bridge->setOnline(!_options.offline);
+    _bridge->setSimulateAds(_options.simulateAds);
+    TAVO_GAME_LIB::DesktopHostBridge::Hooks hooks;
+    hooks.quit = [this] { quitRequested(); };
+    hooks.enterBackground = [this] { enterBackground(); };
+    hooks.enterForeground = [this] { enterForeground(); };
+    _bridge->setHooks(std::move(hooks));
+    AdOverlay::Callbacks callbacks;
+    callbacks.enterBackground = [this] { enterBackground(); };
+    callbacks.enterForeground = [this] { enterForeground(); };
+    _overlay = std::make_unique<AdOverlay>(_bridge, std::move(callbacks));
+    if (_options.simulateAds) _bridge->setOverlay(_overlay.get());
+    TAVO_GAME_LIB::SmsHelper* sms = TAVO_GAME_LIB::SmsHelper::getInstance();
+    sms->setHostBridge(std::move(bridge));
+    if (_options.headless) {
+        // The game's own timers (ad gaps, time away) then follow the frames,
+        // as the animations do, so a headless run repeats exactly however
+        // fast it goes.
+        const double startSec = TAVO_GAME_LIB::SmsHelper::wallClockTime();
+        sms->setClock([this, startSec] {
+            return startSec + static_cast<double>(_frame) * Director::getInstance()->getAnimationInterval();
+        });
+    }
+    installPlayStateProvider();
+}
+
+bool DesktopHost::launch(void (*nativeInit)()) {
+    if (nativeInit) nativeInit();
+    _app = engine::Application::getInstance();
+    if (!_app) {
+        engine::log("HOST: the game made no application object");
+        return false;
+    }
+    if (!_app->applicationDidFinishLaunching()) {
+        engine::log("HOST: the game failed to launch");
+        return false;
+    }
+    return true;
+}
+
+void DesktopHost::planLastFrame() {
+    _lastFrame = _options.frames;
+    if (_lastFrame == 0 && _options.headless) {
+        // Without a limit a headless run stops after the last thing it was
+        // asked to do.
+        long long wanted = 0;
+        for (const FrameFile& f : _options.screenshots) wanted = std::max<long long>(wanted, f.frame);
+        for (const FrameFile& f : _options.dumps) wanted = std::max<long long>(wanted, f.frame);
+        if (!_script.empty()) wanted = std::max<long long>(wanted, _script.back().frame + 1);
+        _lastFrame = wanted > 0 ? wanted : kDefaultHeadlessFrames;
+        engine::log("HOST: headless run without --frames stops after frame %lld", _lastFrame);
+    }
+    if (_lastFrame == 0) return;
+    for (const FrameFile& f : _options.screenshots) {
+        if (f.frame > _lastFrame) engine::log("HOST: [%s] frame %d is after the last frame", f.path.c_str(), f.frame);
+    }
+    for (const FrameFile& f : _options.dumps) {
+        if (f.frame > _lastFrame) engine::log("HOST: [%s] frame %d is after the last frame", f.path.c_str(), f.frame);
+    }
+}
+
+// --- Frame loop ----------------------------------------------------------------
+
+void DesktopHost::runFrames() {
+    Director* director = Director::getInstance();
+    if (_options.headless) {
+        while (!_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
+            runOneFrame(static_cast<float>(director->getAnimationInterval()));
+        }
+        return;
+    }
+    double previous = steadySeconds();
+    while (!_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
+        const double start = steadySeconds();
+        const double dt = std::min(start - previous, kMaxFrameSec);
+        previous = start;
+        pumpWindowEvents(*this);
+        if (_quit) break;
+        runOneFrame(static_cast<float>(dt > 0.0 ? dt : kWindowFrameSec));
+        // Vsync paces most displays; this keeps faster screens and
+        // software-only displays at 60 frames a second too.
+        sleepSeconds(kWindowFrameSec - (steadySeconds() - start));
+    }
+}
+
+void DesktopHost::runOneFrame(const float dtSec) {
+    // From here on _frame is the frame being run; once it ends, the number
+    // of frames run.
+    _frame += 1;
+    deliverScript(_frame);
+    _overlay->update(dtSec);
+
+    Director* director = Director::getInstance();
+    // The full-screen ad covers the game: the host draws that frame itself.
+    const bool adOnly = _overlay->isFullAdOpen();
+    if (adOnly) director->setRenderer(nullptr);
+    director->mainLoop(dtSec);
+    if (adOnly) {
+        director->setRenderer(_frameRenderer.get());
+        _frameRenderer->beginFrame(engine::Color4B::BLACK);
+        _frameRenderer->endFrame();
+    }
+    afterFrame();
+    if (director->isEnded()) {
+        engine::log("HOST: the game ended its last scene");
+        _quit = true;
+    }
+}
+
+void DesktopHost::afterFrame() {
+    openLevelOnceCoverShows();
+    for (const FrameFile& f : _options.screenshots) {
+        if (f.frame == _frame && !saveScreenshot(f.path)) ++_outputFailures;
+    }
+    for (const FrameFile& f : _options.dumps) {
+        if (f.frame == _frame && !writeStateDump(f.path, _frame)) ++_outputFailures;
+    }
+}
+
+void DesktopHost::deliverScript(const long long frame) {
+    while (_nextScriptEvent < _script.size() && _script[_nextScriptEvent].frame <= frame) {
+        const ScriptEvent& e = _script[_nextScriptEvent++];
+        const engine::Vec2 point(e.x, e.y);
+        switch (e.kind) {
+            case ScriptEvent::Kind::Down: touchDown(point); break;
+            case ScriptEvent::Kind::Move: touchMove(point); break;
+            case ScriptEvent::Kind::Up: touchUp(point); break;
+            case ScriptEvent::Kind::Key:
+                keyDown(static_cast<KeyCode>(e.keyCode));
+                keyUp(static_cast<KeyCode>(e.keyCode));
+                break;
+            case ScriptEvent::Kind::Back:
+                keyDown(KeyCode::KEY_BACK);
+                keyUp(KeyCode::KEY_BACK);
+                break;
+            case ScriptEvent::Kind::Background: enterBackground(); break;
+            case ScriptEvent::Kind::Foreground: enterForeground(); break;
+        }
+    }
+}
+
+void DesktopHost::openLevelOnceCoverShows() {
+    if (_options.level == 0 || _levelHookDone) return;
+    const std::vector<std::string> pages = openPageNames();
+    if (std::find(pages.begin(), pages.end(), kCoverPage) == pages.end()) return;
+    _levelHookDone = true;
+    engine::log("HOST: cover open at frame %lld; opening level %d", _frame, _options.level);
+    openInPlayPage(_options.level);
+}
+
+// --- Input -------------------------------------------------------------------
+
+void DesktopHost::touchDown(const engine::Vec2& design) {
+    _touchOnOverlay = _overlay->touchDown(design);
+    if (!_touchOnOverlay) dispatcher()->dispatchTouchBegan(kFingerId, design);
+}
+
+void DesktopHost::touchMove(const engine::Vec2& design) {
+    if (_touchOnOverlay) {
+        _overlay->touchMove(design);
+        return;
+    }
+    dispatcher()->dispatchTouchMoved(kFingerId, design);
+}
+
+void DesktopHost::touchUp(const engine::Vec2& design) {
+    if (_touchOnOverlay) {
+        _touchOnOverlay = false;
+        _overlay->touchUp(design);
+        return;
+    }
+    dispatcher()->dispatchTouchEnded(kFingerId, design);
+}
+
+void DesktopHost::mouseDown(const engine::Vec2& windowPx) {
+    _mouseDown = true;
+    touchDown(Director::getInstance()->convertFrameToDesign(windowPx));
+}
+
+void DesktopHost::mouseMove(const engine::Vec2& windowPx) {
+    if (_mouseDown) touchMove(Director::getInstance()->convertFrameToDesign(windowPx));
+}
+
+void DesktopHost::mouseUp(const engine::Vec2& windowPx) {
+    if (!_mouseDown) return;
+    _mouseDown = false;
+    touchUp(Director::getInstance()->convertFrameToDesign(windowPx));
+}
+
+void DesktopHost::keyDown(const KeyCode key) {
+    if (_overlay->isFullAdOpen()) return;  // the ad has the screen; back closes it on release
+    dispatcher()->dispatchKeyPressed(key);
+}
+
+void DesktopHost::keyUp(const KeyCode key) {
+    if (_overlay->isFullAdOpen()) {
+        if (key == KeyCode::KEY_BACK) _overlay->back();
+        return;
+    }
+    dispatcher()->dispatchKeyReleased(key);
+}
+
+void DesktopHost::windowHidden() { enterBackground(); }
+
+void DesktopHost::windowShown() { enterForeground(); }
+
+void DesktopHost::windowResized(const int widthPx, const int heightPx) {
+    if (widthPx <= 0 || heightPx <= 0) return;
+    Director::getInstance()->setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
+}
+
+void DesktopHost::quitRequested() {
+    if (!_quit) engine::log("HOST: quitting at frame %lld", _frame);
+    _quit = true;
+}
+
+// The game hears each move once: a second minimise (or a scripted repeat)
+// while it is away is ignored.
+void DesktopHost::enterBackground() {
+    if (_inBackground || !_app) return;
+    _inBackground = true;
+    engine::log("HOST: to the background at frame %lld", _frame);
+    _app->applicationDidEnterBackground();
+}
+
+void DesktopHost::enterForeground() {
+    if (!_inBackground || !_app) return;
+    _inBackground = false;
+    engine::log("HOST: back to the foreground at frame %lld", _frame);
+    _app->applicationWillEnterForeground();
+}
+
+// --- Output ------------------------------------------------------------------
+
+void DesktopHost::drawOverlay(engine::Renderer* target) { _overlay->draw(target); }
+
+bool DesktopHost::saveScreenshot(const std::string& path) {
+    engine::SdlOffscreenRenderBackend* picture = _offscreen;
+    if (!picture) {
+        // A window cannot be read back portably: draw the frame once more
+        // into a picture of the design size.
+        if (!_capture) _capture = engine::createSdlRenderBackend("offscreen", engine::RenderBackendConfig());
+        picture = dynamic_cast<engine::SdlOffscreenRenderBackend*>(_capture.get());
+        if (!picture) {
+            engine::log("HOST: [%s] no picture to draw the screenshot into", path.c_str());
+            return false;
+        }
+        picture->beginFrame(engine::Color4B::BLACK);
+        engine::Scene* scene = Director::getInstance()->getRunningScene();
+        if (scene && !_overlay->isFullAdOpen()) scene->visit(picture, engine::AffineTransform::identity(), false);
+        drawOverlay(picture);
+        picture->endFrame();
+    }
+    if (!picture->saveToPNG(path)) return false;
+    engine::log("HOST: screenshot of frame %lld written to %s", _frame, path.c_str());
+    return true;
+}
+
+// --- Teardown ----------------------------------------------------------------
+
+void DesktopHost::tearDown() {
+    if (_app && !_options.dumpStatePath.empty() && !writeStateDump(_options.dumpStatePath, _frame)) ++_outputFailures;
+    if (_overlay) _overlay->releaseNodes();
+
+    // Ending the Director releases the first scene; the boot layer's teardown
+    // then deletes the game's singletons and writes the player record.
+    Director* director = Director::getInstance();
+    director->end();
+    director->mainLoop(0.0f);
+    director->setRenderer(nullptr);
+
+    delete _app;
+    _app = nullptr;
+    setPlayStateProvider(PlayStateProvider());
+    TAVO_GAME_LIB::SmsHelper::destoryInstance();
+    TAVO_GAME_LIB::KeluSDK::clearCallbacks();
+    _bridge = nullptr;
+    _overlay.reset();
+
+    engine::shutdownEngine();
+    _capture.reset();
+    _frameRenderer.reset();
+    _offscreen = nullptr;
+    _backend.reset();
+    engine::log("HOST: stopped after %lld frames", _frame);
+}
+
+}  // namespace desktop

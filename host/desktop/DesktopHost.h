@@ -1,0 +1,102 @@
+// The desktop program's run: picks the backends, installs the host bridge,
+// starts the game through its native-init entry, runs the frame loop with
+// window or scripted input, writes screenshots and state dumps, and tears
+// everything down so the player record is saved.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "InputScript.h"
+#include "WindowEvents.h"
+
+namespace engine {
+class Application;
+class Renderer;
+class SdlOffscreenRenderBackend;
+}  // namespace engine
+
+namespace desktop {
+
+class AdOverlay;
+class OverlayRenderer;
+class SimulatedAdsBridge;
+
+class DesktopHost : public HostInput {
+public:
+    // Exit codes of run().
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitFailed = 1;
+    // Frames a headless run takes when nothing says how long to run.
+    static constexpr int kDefaultHeadlessFrames = 600;
+
+    // `options` must have assetDir and dataDir filled in.
+    explicit DesktopHost(HostOptions options);
+    ~DesktopHost() override;
+
+    // Runs until --frames, the game's quit, the window's close or the end of
+    // the scenes. kExitFailed when start-up failed or a requested screenshot
+    // or dump could not be written.
+    int run(void (*nativeInit)());
+
+    void mouseDown(const engine::Vec2& windowPx) override;
+    void mouseMove(const engine::Vec2& windowPx) override;
+    void mouseUp(const engine::Vec2& windowPx) override;
+    void keyDown(engine::KeyCode key) override;
+    void keyUp(engine::KeyCode key) override;
+    void windowHidden() override;
+    void windowShown() override;
+    void windowResized(int widthPx, int heightPx) override;
+    void quitRequested() override;
+
+private:
+    bool setUpFiles();
+    bool loadScript();
+    bool setUpRenderer();
+    void setUpAudio();
+    void setUpBridge();
+    bool launch(void (*nativeInit)());
+    void planLastFrame();
+    void runFrames();
+    void runOneFrame(float dtSec);
+    void afterFrame();
+    void tearDown();
+
+    void deliverScript(long long frame);
+    void touchDown(const engine::Vec2& design);
+    void touchMove(const engine::Vec2& design);
+    void touchUp(const engine::Vec2& design);
+    void enterBackground();
+    void enterForeground();
+    void openLevelOnceCoverShows();
+
+    bool saveScreenshot(const std::string& path);
+    void drawOverlay(engine::Renderer* target);
+
+    HostOptions _options;
+    std::vector<ScriptEvent> _script;
+    std::size_t _nextScriptEvent = 0;
+    long long _frame = 0;      // frames run so far
+    long long _lastFrame = 0;  // 0: until something ends the run
+    int _widthPx = 720;
+    int _heightPx = 1280;
+
+    std::unique_ptr<engine::Renderer> _backend;
+    engine::SdlOffscreenRenderBackend* _offscreen = nullptr;  // _backend when headless
+    std::unique_ptr<OverlayRenderer> _frameRenderer;
+    std::unique_ptr<engine::Renderer> _capture;  // window mode: screenshots are drawn here
+    SimulatedAdsBridge* _bridge = nullptr;      // owned by SmsHelper
+    std::unique_ptr<AdOverlay> _overlay;
+    engine::Application* _app = nullptr;
+
+    bool _quit = false;
+    bool _inBackground = false;
+    bool _mouseDown = false;
+    bool _touchOnOverlay = false;
+    bool _levelHookDone = false;
+    int _outputFailures = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,46 @@
+// The two places where the desktop program reaches into the play layer:
+// opening a level for --level, and reading the play values for the state
+// dumps. Both live in GameHooks.cpp so the code that knows the in-play page
+// and GameLayer fills them in one file; the rest of the host only calls them.
+#pragma once
+
+#include <functional>
+
+namespace desktop {
+
+// The play layer's values in a state dump. The names are the dump's keys and
+// stay stable; scripts and tests read them.
+struct PlayState {
+    int level = 0;
+    int levelResult = 0;
+    int shotsLeft = 0;
+    int g_nscore = 0;
+    int freedTargets = 0;
+    int targetCount = 0;
+    int boardRows = 0;
+    int usedRows = 0;
+    int scrollRows = 0;
+    int comboCount = 0;
+    int currentKind = -1;
+    int nextKind = -1;
+    int thirdKind = -1;
+};
+
+// Fills `state` and returns true while a play layer is running; false
+// otherwise (the dump then leaves the play values out).
+using PlayStateProvider = std::function<bool(PlayState& state)>;
+
+// An empty provider switches the play values off.
+void setPlayStateProvider(PlayStateProvider provider);
+bool readPlayState(PlayState& state);
+
+// Called once, as soon as the cover page has opened, when --level N was
+// given: opens the in-play page of `level` in place of the cover. False
+// (after a log line) when that is not possible; the cover then stays.
+bool openInPlayPage(int level);
+
+// Called once at start-up: registers the provider that reads the running
+// play layer.
+void installPlayStateProvider();
+
+}  // namespace desktop

@@ -1,0 +1,217 @@
+#include "HostOptions.h"
+
+#include <cerrno>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace desktop {
+
+namespace {
+
+constexpr int kMaxLevel = 1700;
+constexpr float kMinScale = 0.1f;
+constexpr float kMaxScale = 8.0f;
+
+// Whole-string conversions: trailing text, overflow and empty input fail.
+bool toLong(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size()) return false;
+    out = value;
+    return true;
+}
+
+bool toIntInRange(const std::string& text, const long low, const long high, int& out) {
+    long value = 0;
+    if (!toLong(text, value) || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool toFloat(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".png";
+}
+
+struct ValueOption {
+    const char* name;
+    // False when the value is not acceptable; `why` then says what is wanted.
+    std::function<bool(HostOptions&, const std::string&)> apply;
+    const char* why;
+};
+
+const std::vector<ValueOption>& valueOptions() {
+    static const std::vector<ValueOption> table = {
+        {"--assets",
+         [](HostOptions& o, const std::string& v) {
+             o.assetDir = v;
+             return !v.empty();
+         },
+         "a folder"},
+        {"--data-dir",
+         [](HostOptions& o, const std::string& v) {
+             o.dataDir = v;
+             return !v.empty();
+         },
+         "a folder"},
+        {"--frames", [](HostOptions& o, const std::string& v) { return toIntInRange(v, 1, 1000000000, o.frames); },
+         "a whole number of frames, at least 1"},
+        {"--seed",
+         [](HostOptions& o, const std::string& v) {
+             o.hasSeed = toLong(v, o.seed);
+             return o.hasSeed;
+         },
+         "a whole number"},
+        {"--level", [](HostOptions& o, const std::string& v) { return toIntInRange(v, 1, kMaxLevel, o.level); },
+         "a level number from 1 to 1700"},
+        {"--script",
+         [](HostOptions& o, const std::string& v) {
+             o.scriptPath = v;
+             return !v.empty();
+         },
+         "a file"},
+        {"--screenshot",
+         [](HostOptions& o, const std::string& v) {
+             FrameFile f;
+             if (!parseFrameFile(v, f) || !endsWithPng(f.path)) return false;
+             o.screenshots.push_back(f);
+             return true;
+         },
+         "FRAME:FILE.png with FRAME at least 1"},
+        {"--dump-state",
+         [](HostOptions& o, const std::string& v) {
+             o.dumpStatePath = v;
+             return !v.empty();
+         },
+         "a file"},
+        {"--dump-at",
+         [](HostOptions& o, const std::string& v) {
+             FrameFile f;
+             if (!parseFrameFile(v, f)) return false;
+             o.dumps.push_back(f);
+             return true;
+         },
+         "FRAME:FILE.json with FRAME at least 1"},
+        {"--scale",
+         [](HostOptions& o, const std::string& v) {
+             return toFloat(v, o.scale) && o.scale >= kMinScale && o.scale <= kMaxScale;
+         },
+         "a factor from 0.1 to 8"},
+    };
+    return table;
+}
+
+bool applySwitch(const std::string& name, HostOptions& options) {
+    if (name == "--headless") {
+        options.headless = true;
+    } else if (name == "--simulate-ads") {
+        options.simulateAds = true;
+    } else if (name == "--offline") {
+        options.offline = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseFrameFile(const std::string& text, FrameFile& out) {
+    const std::string::size_type colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    int frame = 0;
+    if (!toIntInRange(text.substr(0, colon), 1, 1000000000, frame)) return false;
+    const std::string path = text.substr(colon + 1);
+    if (path.empty()) return false;
+    out.frame = frame;
+    out.path = path;
+    return true;
+}
+
+ParseResult parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") return ParseResult::Help;
+
+        std::string name = arg;
+        std::string value;
+        bool inlineValue = false;
+        const std::string::size_type eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+
+        if (!inlineValue && applySwitch(name, options)) continue;
+
+        const ValueOption* option = nullptr;
+        for (const ValueOption& candidate : valueOptions()) {
+            if (name == candidate.name) option = &candidate;
+        }
+        if (!option) {
+            error = "unknown option " + arg;
+            return ParseResult::Error;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = name + " needs " + option->why;
+                return ParseResult::Error;
+            }
+            value = args[++i];
+        }
+        if (!option->apply(options, value)) {
+            error = name + " " + value + ": expected " + option->why;
+            return ParseResult::Error;
+        }
+    }
+    return ParseResult::Run;
+}
+
+std::string hostUsage() {
+    return "usage: bubbles [options]\n"
+           "\n"
+           "Plays the game in a window: the mouse is the finger, Escape and Backspace are the\n"
+           "back key, Space swaps the shooter bubbles, minimising the window sends the game\n"
+           "to the background.\n"
+           "\n"
+           "  --assets DIR            game data (default: the assets folder next to the program)\n"
+           "  --data-dir DIR          where the player record and events.jsonl go\n"
+           "                          (default: $XDG_DATA_HOME/bubbles or ~/.local/share/bubbles)\n"
+           "  --scale S               window size as a factor of 720 x 1280 (default: fit the screen)\n"
+           "  --headless              draw off screen, no sound device, fixed 1/60 s frames as fast\n"
+           "                          as possible\n"
+           "  --frames N              stop after N frames\n"
+           "  --seed N                seed the random generator with N every time, so runs repeat\n"
+           "  --level N               after boot go straight to level N\n"
+           "  --script FILE           timed input, one event a line:\n"
+           "                            FRAME down|move|up X Y   (design units, y up)\n"
+           "                            FRAME key CODE | FRAME back\n"
+           "                            FRAME background | FRAME foreground\n"
+           "                          '#' starts a comment\n"
+           "  --screenshot F:FILE.png write the picture after frame F (repeatable)\n"
+           "  --dump-state FILE.json  write the game state at exit\n"
+           "  --dump-at F:FILE.json   write the game state after frame F (repeatable)\n"
+           "  --simulate-ads          show advertisements as a labelled overlay that closes\n"
+           "                          after 2 s or on its close button\n"
+           "  --offline               report no network to the game\n"
+           "  --help                  this text\n";
+}
+
+}  // namespace desktop

@@ -1,0 +1,45 @@
+// The command line of the desktop program. Only the host reads it; the game
+// itself takes no options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// An output file wanted after a given frame (frames count from 1).
+struct FrameFile {
+    int frame = 0;
+    std::string path;
+};
+
+struct HostOptions {
+    std::string assetDir;  // empty: the "assets" folder next to the program
+    std::string dataDir;   // empty: the user's data directory
+    bool headless = false;
+    int frames = 0;        // 0: no limit (headless picks one, see lastFrame)
+    bool hasSeed = false;
+    long seed = 0;
+    int level = 0;         // 0: none
+    std::string scriptPath;
+    std::vector<FrameFile> screenshots;
+    std::string dumpStatePath;  // at exit
+    std::vector<FrameFile> dumps;
+    float scale = 0.0f;    // 0: fit the screen (window), 1 (headless)
+    bool simulateAds = false;
+    bool offline = false;
+};
+
+enum class ParseResult { Run, Help, Error };
+
+// Accepts "--name value" and "--name=value". On Error `error` names the
+// offending argument; the options may then be half filled.
+ParseResult parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
+
+// The --help text.
+std::string hostUsage();
+
+// Parses "FRAME:FILE" with FRAME a whole number >= 1 and FILE not empty.
+bool parseFrameFile(const std::string& text, FrameFile& out);
+
+}  // namespace desktop

@@ -1,0 +1,111 @@
+#include "InputScript.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace desktop {
+
+namespace {
+
+bool toInt(const std::string& text, const long low, const long high, int& out) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || errno != 0 || end != text.c_str() + text.size() || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool toFloat(const std::string& text, float& out) {
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+struct Action {
+    const char* word;
+    ScriptEvent::Kind kind;
+    int operands;  // 2: X Y; 1: CODE; 0: none
+};
+
+constexpr Action kActions[] = {
+    {"down", ScriptEvent::Kind::Down, 2},
+    {"move", ScriptEvent::Kind::Move, 2},
+    {"up", ScriptEvent::Kind::Up, 2},
+    {"key", ScriptEvent::Kind::Key, 1},
+    {"back", ScriptEvent::Kind::Back, 0},
+    {"background", ScriptEvent::Kind::Background, 0},
+    {"foreground", ScriptEvent::Kind::Foreground, 0},
+};
+
+// Empty `why` and false: a blank or comment line.
+bool parseLine(std::string line, ScriptEvent& event, std::string& why) {
+    const std::string::size_type hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string word; words >> word;) tokens.push_back(word);
+    if (tokens.empty()) return false;
+
+    if (!toInt(tokens[0], 0, 1000000000, event.frame)) {
+        why = "\"" + tokens[0] + "\" is not a frame number";
+        return false;
+    }
+    if (tokens.size() < 2) {
+        why = "no action after the frame";
+        return false;
+    }
+    const Action* action = nullptr;
+    for (const Action& candidate : kActions) {
+        if (tokens[1] == candidate.word) action = &candidate;
+    }
+    if (!action) {
+        why = "unknown action \"" + tokens[1] + "\"";
+        return false;
+    }
+    if (static_cast<int>(tokens.size()) != 2 + action->operands) {
+        why = "\"" + tokens[1] + "\" takes " + std::to_string(action->operands) + " value(s)";
+        return false;
+    }
+    event.kind = action->kind;
+    if (action->operands == 2 && (!toFloat(tokens[2], event.x) || !toFloat(tokens[3], event.y))) {
+        why = "X and Y must be numbers";
+        return false;
+    }
+    if (action->operands == 1 && !toInt(tokens[2], 0, 100000, event.keyCode)) {
+        why = "\"" + tokens[2] + "\" is not a key code";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<ScriptEvent> parseInputScript(const std::string& text, const ScriptProblem& problem) {
+    std::vector<ScriptEvent> events;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ScriptEvent event;
+        std::string why;
+        if (parseLine(line, event, why)) {
+            event.line = number;
+            events.push_back(event);
+        } else if (!why.empty() && problem) {
+            problem(number, why);
+        }
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return events;
+}
+
+}  // namespace desktop

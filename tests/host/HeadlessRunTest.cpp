@@ -1,0 +1,133 @@
+// Runs the real program headless, the way scripts and people do, and checks
+// what it leaves behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/sdl2/SdlGraphics.h"
+#include "engine/texture/ImageCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    // (x, y) from the top left.
+    const uint8_t* at(const int x, const int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        _dir = fs::temp_directory_path() / ("bubbles_host_" + name + "_" + std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(_dir);
+    }
+
+    std::string path(const std::string& name) const { return (_dir / name).string(); }
+
+    // The exit code; stderr lands in log().
+    int run(const std::vector<std::string>& args) {
+        std::string command = quote(BUBBLES_PROGRAM);
+        for (const std::string& a : args) command += " " + quote(a);
+        command += " >" + quote(path("out.txt")) + " 2>" + quote(path("log.txt"));
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<std::string> headless(const std::vector<std::string>& extra) const {
+        std::vector<std::string> args = {"--headless", "--assets", BUBBLES_ASSET_ROOT, "--data-dir", path("data")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+    std::string text(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string log() const { return text("log.txt"); }
+    nlohmann::json json(const std::string& name) const { return nlohmann::json::parse(text(name), nullptr, false); }
+    Picture picture(const std::string& name) const {
+        engine::installSdlGraphics();
+        const std::string bytes = text(name);
+        Picture p;
+        std::string why;
+        const bool ok = engine::ImageCodec::getInstance()->decode(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                                  bytes.size(), p.width, p.height, p.rgba, why);
+        EXPECT_TRUE(ok) << name << ": " << why;
+        return p;
+    }
+
+private:
+    static std::string quote(const std::string& s) {
+        std::string out = "'";
+        for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+
+    fs::path _dir;
+};
+
+}  // namespace
+
+TEST_F(HeadlessRun, ShortRunWritesItsScreenshotAndDump) {
+    ASSERT_EQ(run(headless({"--frames", "30", "--seed", "1", "--screenshot", "20:" + path("x.png"), "--dump-state",
+                            path("s.json"), "--dump-at", "10:" + path("ten.json")})),
+              0)
+        << log();
+    const Picture shot = picture("x.png");
+    EXPECT_EQ(shot.width, 720);
+    EXPECT_EQ(shot.height, 1280);
+
+    const nlohmann::json atExit = json("s.json");
+    ASSERT_TRUE(atExit.is_object()) << text("s.json");
+    EXPECT_EQ(atExit["frame"], 30);
+    EXPECT_TRUE(atExit["pages"].is_array());
+    ASSERT_TRUE(atExit["player"].is_object());
+    EXPECT_TRUE(atExit["player"]["g_nAvailable_Level"].is_number_integer());
+    EXPECT_FALSE(atExit.contains("levelResult")) << "no play layer runs on the way to the cover";
+
+    EXPECT_EQ(json("ten.json")["frame"], 10);
+    // The clean ending ran the game's teardown, which writes the record.
+    EXPECT_TRUE(fs::exists(path("data/DB_TAVO_GAME_0.db"))) << log();
+}
+
+TEST_F(HeadlessRun, UsageAndStartFailuresAreReportedAsFailures) {
+    EXPECT_EQ(run({"--frames", "zero"}), 2);
+    EXPECT_NE(log().find("--frames"), std::string::npos) << log();
+
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(text("out.txt").find("--screenshot"), std::string::npos);
+
+    EXPECT_EQ(run({"--headless", "--frames", "1", "--assets", path("missing"), "--data-dir", path("data")}), 1);
+    EXPECT_NE(log().find("missing"), std::string::npos) << log();
+
+    // A screenshot that cannot be written makes the run fail, not pass quietly.
+    EXPECT_EQ(run(headless({"--frames", "3", "--screenshot", "2:" + path("no/such/dir/x.png")})), 1) << log();
+}
+
+TEST_F(HeadlessRun, BadScriptLinesAreLoggedAndTheRunGoesOn) {
+    {
+        std::ofstream script(path("input.txt"));
+        script << "# comment\n5 down 360 640\n6 wiggle 1 2\n7 up 360 640\n8 key\n";
+    }
+    ASSERT_EQ(run(headless({"--frames", "10", "--script", path("input.txt")})), 0) << log();
+    EXPECT_NE(log().find("line 3"), std::string::npos) << log();
+    EXPECT_NE(log().find("line 5"), std::string::npos) << log();
+}
