@@ -13,10 +13,7 @@
 #include "engine/scene/Node.h"
 #include "game/LevelInfoData.h"
 #include "ui/UILayer.h"
-#if __has_include("ui/UIPage.h")
 #include "ui/UIPage.h"
-#define BUBBLES_HOST_HAS_UIPAGE 1
-#endif
 
 namespace desktop {
 
@@ -25,14 +22,7 @@ namespace {
 using nlohmann::json;
 using TAVO_GAME_LIB::UserDataManager;
 
-bool isPage(engine::Node* node) {
-#ifdef BUBBLES_HOST_HAS_UIPAGE
-    return dynamic_cast<TAVO_GAME_LIB::UIPage*>(node) != nullptr;
-#else
-    (void)node;
-    return false;
-#endif
-}
+bool isPage(engine::Node* node) { return dynamic_cast<TAVO_GAME_LIB::UIPage*>(node) != nullptr; }
 
 json playValues(const PlayState& s) {
     return json{{"level", s.level},           {"levelResult", s.levelResult}, {"shotsLeft", s.shotsLeft},

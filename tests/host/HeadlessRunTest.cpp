@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,4 +131,80 @@ TEST_F(HeadlessRun, BadScriptLinesAreLoggedAndTheRunGoesOn) {
     ASSERT_EQ(run(headless({"--frames", "10", "--script", path("input.txt")})), 0) << log();
     EXPECT_NE(log().find("line 3"), std::string::npos) << log();
     EXPECT_NE(log().find("line 5"), std::string::npos) << log();
+}
+
+TEST_F(HeadlessRun, BootsThroughLogoAndLoadingToTheCover) {
+    ASSERT_EQ(run(headless({"--frames", "400", "--level", "3", "--screenshot", "100:" + path("logo.png"), "--dump-at",
+                            "100:" + path("logo.json"), "--dump-at", "250:" + path("loading.json"), "--dump-state",
+                            path("cover.json")})),
+              0)
+        << log();
+    EXPECT_EQ(json("logo.json")["pages"], nlohmann::json::array());
+    EXPECT_EQ(json("loading.json")["pages"], nlohmann::json::array({"LoadingPage"}));
+    EXPECT_EQ(json("cover.json")["pages"], nlohmann::json::array({"FengMianPage"}));
+    EXPECT_NE(text("data/events.jsonl").find(R"("label":"fengmian")"), std::string::npos) << text("data/events.jsonl");
+    // The level option waits for the cover, then asks the game for the level.
+    EXPECT_NE(log().find("opening level 3"), std::string::npos) << log();
+
+    // The logo sits at the centre of a black screen.
+    const Picture logo = picture("logo.png");
+    ASSERT_EQ(logo.width, 720);
+    const uint8_t* corner = logo.at(10, 10);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 30);
+    int bright = 0;
+    for (int y = 560; y < 720; y += 2) {
+        for (int x = 220; x < 500; x += 2) {
+            const uint8_t* p = logo.at(x, y);
+            if (p[0] + p[1] + p[2] > 400) ++bright;
+        }
+    }
+    EXPECT_GT(bright, 50) << "no logo near the centre";
+}
+
+TEST_F(HeadlessRun, BackOnTheCoverQuitsCleanlyAndSavesTheRecord) {
+    {
+        std::ofstream script(path("back.txt"));
+        script << "400 back\n";
+    }
+    ASSERT_EQ(run(headless({"--frames", "2000", "--script", path("back.txt"), "--dump-state", path("s.json")})), 0)
+        << log();
+    EXPECT_EQ(json("s.json")["frame"], 400) << "the run ends with the frame that quit";
+    EXPECT_NE(log().find("quit requested"), std::string::npos) << log();
+    EXPECT_TRUE(fs::exists(path("data/DB_TAVO_GAME_0.db")));
+}
+
+// The game's clock follows the frames in a headless run, so the time away is
+// exactly what the script says however fast the run goes.
+TEST_F(HeadlessRun, ScriptedTripToTheBackgroundDrivesTheReturnAd) {
+    struct Case {
+        const char* name;
+        int foregroundFrame;  // background at frame 400
+        bool returnAd;
+    };
+    const Case cases[] = {
+        {"away 9.8 s", 990, false},
+        {"away 11.2 s", 1070, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream script(path("trip.txt"));
+            script << "400 background\n" << c.foregroundFrame << " foreground\n";
+        }
+        fs::remove_all(path("data"));
+        ASSERT_EQ(run(headless({"--frames", "1200", "--simulate-ads", "--script", path("trip.txt"), "--dump-at",
+                                "1080:" + path("back.json"), "--screenshot", "1200:" + path("after.png")})),
+                  0)
+            << log();
+        const nlohmann::json pages = json("back.json")["pages"];
+        EXPECT_EQ(std::find(pages.begin(), pages.end(), "ADLoading") != pages.end(), c.returnAd) << pages;
+        // The return ad asks for a full-screen ad two seconds on; the
+        // simulated one then covers the screen.
+        const bool adShown = log().find(R"(full-screen ad "homecustom" shown)") != std::string::npos;
+        EXPECT_EQ(adShown, c.returnAd) << log();
+        const Picture after = picture("after.png");
+        const uint8_t* middle = after.at(360, 640);
+        const bool yellow = middle[0] > 200 && middle[1] > 150 && middle[2] < 100;
+        EXPECT_EQ(yellow, c.returnAd);
+    }
 }
