@@ -120,7 +120,8 @@ void FengMianPage::onReleaseEventHappen(const engine::Vec2&, const int block) {
 }
 
 void FengMianPage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
-    if (key == engine::KeyCode::KEY_BACK) KeluSDK::onQuit();
+    // Every page hears the key; with a dialog open the key is the dialog's.
+    if (key == engine::KeyCode::KEY_BACK && !UserDataManager::hasSubPage) KeluSDK::onQuit();
 }
 
 void FengMianPage::onPlay() {
