@@ -45,11 +45,12 @@ public:
     // (logged) when the file cannot be used. Owned by the cache.
     const engine::ParticleDefinition* addParticleModel(const char* file);
 
-    // Skeleton data of the package "effects/<name>.ja" at `package`, its atlas
-    // pages resolving against `dir`, with the sound keys and rectangles of
-    // `soundFile` applied, scaled by `scale`. Cached by package path; owned by
-    // the cache. Null when the package is missing (nothing cached, so a later
-    // call tries again) or cannot be parsed (logged, nothing cached).
+    // Skeleton data of the skeleton package at `package` (atlas text and
+    // skeleton JSON), its atlas pages resolving against `dir`, scaled by
+    // `scale`, with the sound keys and rectangles of `soundFile` applied.
+    // Cached by package path and owned by the cache. Null when the package is
+    // missing or cannot be parsed (logged); nothing is cached then, so a later
+    // call tries the file again.
     engine::skeleton::SkeletonData* addEncryptSpineData(const char* dir, const char* package, const char* soundFile,
                                                         float scale);
     // Appends one sound timeline per sound track of the file to the animation

@@ -404,3 +404,20 @@ TEST_F(AnimationNodes, ParticleModulesHoldTheirGroupsSystems) {
     ani->setParticleGroupFiles(2, {BUBBLES_TESTDATA_DIR "/particles/SpookyPeas.plist", "lizi/absent.plist"});
     EXPECT_EQ(ani->createSubNode(0)->getChildrenCount(), 2u);
 }
+
+TEST(AnimationWrite, CountsThatDoNotFitTheirFieldAreRefused) {
+    ScopedLog log;
+    assetc::ActorFile sets = baseFile();
+    sets.imageSets.resize(256);
+    assetc::ActorFile longFrame = baseFile();
+    longFrame.addFrame(std::vector<assetc::ActorFrameModule>(256));
+    assetc::ActorFile longAction = baseFile();
+    longAction.addAction(std::vector<assetc::ActorSequence>(300));
+    for (const assetc::ActorFile* f : {&sets, &longFrame, &longAction}) {
+        EXPECT_FALSE(assetc::ActorWriter::checkFits(*f).empty());
+        // Refused before anything is written, so the path is never touched.
+        EXPECT_FALSE(assetc::ActorWriter::writeFile(*f, "never-written.actor"));
+    }
+    EXPECT_EQ(log.count("cannot be written"), 3);
+    EXPECT_TRUE(assetc::ActorWriter::checkFits(fullFile()).empty());
+}

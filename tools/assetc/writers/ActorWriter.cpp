@@ -1,6 +1,7 @@
 #include "writers/ActorWriter.h"
 
 #include "data/DataOutputStreamEx.h"
+#include "engine/base/Log.h"
 #include "text/String.h"
 
 using TAVO_GAME_LIB::DataOutputStreamEx;
@@ -131,7 +132,36 @@ void ActorWriter::write(const ActorFile& file, DataOutputStreamEx& out) {
     }
 }
 
+std::string ActorWriter::checkFits(const ActorFile& file) {
+    constexpr size_t kByte = 255, kShort = 32767, kUnsignedShort = 65535;
+    if (file.imageSets.size() > kByte) return "more than 255 image sets";
+    for (const ActorImageSet& set : file.imageSets) {
+        if (set.alternatives.size() > kByte) return "more than 255 alternative names for " + set.name;
+    }
+    for (const ActorFrame& f : file.frames) {
+        if (f.moduleCount < 0 || static_cast<size_t>(f.moduleCount) > kByte) return "a frame of more than 255 modules";
+    }
+    for (const ActorAction& a : file.actions) {
+        if (a.sequenceCount < 0 || static_cast<size_t>(a.sequenceCount) > kByte)
+            return "an action of more than 255 sequences";
+    }
+    if (file.frameModules.size() > kUnsignedShort) return "more than 65535 frame modules";
+    const size_t tables[] = {file.modules.size(), file.unusedBytes.size(), file.unusedInts.size(),
+                             file.frames.size(), file.actions.size(), file.sequences.size(),
+                             file.collisionBoxes.size(), file.attackBoxes.size(), file.motionRecords.size(),
+                             file.colorEntries.size()};
+    for (const size_t n : tables) {
+        if (n > kShort) return "a table of more than 32767 entries";
+    }
+    return std::string();
+}
+
 bool ActorWriter::writeFile(const ActorFile& file, const std::string& path) {
+    const std::string why = checkFits(file);
+    if (!why.empty()) {
+        engine::log("ASSETC: [%s] cannot be written: %s", path.c_str(), why.c_str());
+        return false;
+    }
     DataOutputStreamEx out(path.c_str());
     write(file, out);
     return out.flush();

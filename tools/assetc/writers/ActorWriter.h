@@ -89,8 +89,12 @@ struct ActorFile {
 
 class ActorWriter {
 public:
+    // Writes the tables as they are; a count too large for its field wraps.
     static void write(const ActorFile& file, TAVO_GAME_LIB::DataOutputStreamEx& out);
-    // False (logged by the stream) when the file cannot be written.
+    // Empty when every count and index fits its field, else what does not.
+    static std::string checkFits(const ActorFile& file);
+    // False (logged) when a count does not fit its field or the file cannot
+    // be written; nothing is written then.
     static bool writeFile(const ActorFile& file, const std::string& path);
 };
 
