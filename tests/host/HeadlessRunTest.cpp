@@ -43,9 +43,10 @@ protected:
 
     std::string path(const std::string& name) const { return (_dir / name).string(); }
 
-    // The exit code; stderr lands in log().
-    int run(const std::vector<std::string>& args) {
-        std::string command = quote(BUBBLES_PROGRAM);
+    // The exit code; stderr lands in log(). `environment` is put before the
+    // command ("NAME=value ...").
+    int run(const std::vector<std::string>& args, const std::string& environment = std::string()) {
+        std::string command = environment + " " + quote(BUBBLES_PROGRAM);
         for (const std::string& a : args) command += " " + quote(a);
         command += " >" + quote(path("out.txt")) + " 2>" + quote(path("log.txt"));
         const int status = std::system(command.c_str());
@@ -75,13 +76,13 @@ protected:
         return p;
     }
 
-private:
     static std::string quote(const std::string& s) {
         std::string out = "'";
         for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return out + "'";
     }
 
+private:
     fs::path _dir;
 };
 
@@ -107,6 +108,11 @@ TEST_F(HeadlessRun, ShortRunWritesItsScreenshotAndDump) {
     EXPECT_EQ(json("ten.json")["frame"], 10);
     // The clean ending ran the game's teardown, which writes the record.
     EXPECT_TRUE(fs::exists(path("data/DB_TAVO_GAME_0.db"))) << log();
+}
+
+TEST_F(HeadlessRun, DefaultsFindTheAssetsNextToTheProgramAndKeepDataInTheUserFolder) {
+    ASSERT_EQ(run({"--headless", "--frames", "5"}, "XDG_DATA_HOME=" + quote(path("xdg"))), 0) << log();
+    EXPECT_TRUE(fs::exists(path("xdg/bubbles/DB_TAVO_GAME_0.db"))) << log();
 }
 
 TEST_F(HeadlessRun, UsageAndStartFailuresAreReportedAsFailures) {
