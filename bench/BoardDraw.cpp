@@ -71,8 +71,10 @@ void buildBoard(Renderer* renderer) {
     d->setRenderer(renderer);
     Scene* scene = Scene::create();
 
-    Sprite* background = Sprite::createWithTexture(Texture2D::createSolid(8, 8, Color4B(30, 40, 70, 255)));
-    background->setScale(90.0f, 160.0f);
+    // A full-screen picture drawn 1:1, like the game's board backgrounds.
+    Image backdrop(720, 1280, Color4B(30, 40, 70, 255));
+    for (int y = 0; y < 1280; y += 8) backdrop.fillRect(0, y, 720, 4, Color4B(40, 50, 90, 255));
+    Sprite* background = Sprite::createWithTexture(Texture2D::createWithImage(std::move(backdrop)));
     background->setPosition(360, 640);
     scene->addChild(background);
 
@@ -123,8 +125,10 @@ void tearDown() {
     AutoreleasePool::getInstance()->clear();
 }
 
+// Argument: rasteriser threads (0 = as many as the machine offers, up to 8).
 void BM_BoardDrawOffscreen(benchmark::State& state) {
     RenderBackendConfig config;  // 720 x 1280 pixels
+    config.rasterThreads = static_cast<unsigned>(state.range(0));
     auto renderer = SdlOffscreenRenderBackend::create(config);
     if (!renderer) {
         state.SkipWithError("no offscreen renderer");
@@ -136,7 +140,7 @@ void BM_BoardDrawOffscreen(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(renderer->getLastFrameStats().triangles);
     tearDown();
 }
-BENCHMARK(BM_BoardDrawOffscreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BoardDrawOffscreen)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_BoardUpdateHeadless(benchmark::State& state) {
     NullRenderBackend none;

@@ -19,6 +19,8 @@ struct RenderBackendConfig {
     Size designSize{720.0f, 1280.0f};
     bool vsync = true;
     std::string title = "bubbles";
+    // Offscreen only: CPU threads that rasterise (0 = pick from the machine).
+    unsigned rasterThreads = 0;
 };
 
 struct RenderBackendBootstrap {

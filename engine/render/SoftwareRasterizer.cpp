@@ -87,6 +87,77 @@ inline void blendPixel(uint8_t* d, const unsigned r, const unsigned g, const uns
     }
 }
 
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void store32(uint8_t* p, const uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Straight-alpha "over" for an opaque-enough destination, all channels at
+// once; alpha goes to a + d * (1 - a).
+inline uint32_t over32(const uint32_t src, const uint32_t dst) {
+    const unsigned a = src >> 24;
+    const unsigned w = a + (a >> 7);  // 0..256
+    const uint32_t rb = (((src & 0x00FF00FFu) * w + (dst & 0x00FF00FFu) * (256u - w)) >> 8) & 0x00FF00FFu;
+    const uint32_t g = ((((src >> 8) & 0xFFu) * w + ((dst >> 8) & 0xFFu) * (256u - w)) >> 8) & 0xFFu;
+    const unsigned da = dst >> 24;
+    const unsigned outA = a + ((da * (256u - w)) >> 8);
+    return rb | (g << 8) | (std::min(255u, outA) << 24);
+}
+
+// Bilinear blend of a 2 x 2 texel block with 16-bit lanes (GCC/Clang vector
+// extensions: plain C++ to the reader, SIMD to the compiler). `r0`/`r1` point
+// at the left texel of the upper and lower row; fx, fy in 0..256.
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef uint8_t U8x8 __attribute__((vector_size(8)));
+typedef uint16_t U16x4 __attribute__((vector_size(8)));
+typedef uint8_t U8x4 __attribute__((vector_size(4)));
+
+inline uint32_t bilinear32(const uint8_t* r0, const uint8_t* r1, const uint16_t fx, const uint16_t fy);
+
+// Same for four separate texels (clamped at the texture's border).
+inline uint32_t bilinear32(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01, const uint8_t* p11,
+                           const uint16_t fx, const uint16_t fy) {
+    uint8_t upper[8];
+    uint8_t lower[8];
+    std::memcpy(upper, p00, 4);
+    std::memcpy(upper + 4, p10, 4);
+    std::memcpy(lower, p01, 4);
+    std::memcpy(lower + 4, p11, 4);
+    return bilinear32(upper, lower, fx, fy);
+}
+
+inline uint32_t bilinear32(const uint8_t* r0, const uint8_t* r1, const uint16_t fx, const uint16_t fy) {
+    U8x8 a;
+    U8x8 b;
+    std::memcpy(&a, r0, 8);
+    std::memcpy(&b, r1, 8);
+    const U16x8 top = __builtin_convertvector(a, U16x8);
+    const U16x8 bottom = __builtin_convertvector(b, U16x8);
+    const U16x8 v = (top * static_cast<uint16_t>(256 - fy) + bottom * fy) >> 8;
+    const uint16_t gx = static_cast<uint16_t>(256 - fx);
+    const U16x8 w = {gx, gx, gx, gx, fx, fx, fx, fx};
+    const U16x8 h = v * w;
+    const U16x4 left = __builtin_shufflevector(h, h, 0, 1, 2, 3);
+    const U16x4 right = __builtin_shufflevector(h, h, 4, 5, 6, 7);
+    const U8x4 out = __builtin_convertvector((left + right) >> 8, U8x4);
+    uint32_t texel;
+    std::memcpy(&texel, &out, 4);
+    return texel;
+}
+
+// Additive (source alpha, one) on colour; the destination alpha stays.
+inline uint32_t add32(const uint32_t src, const uint32_t dst) {
+    const unsigned a = src >> 24;
+    const unsigned w = a + (a >> 7);
+    const unsigned r = std::min(255u, (dst & 0xFFu) + (((src & 0xFFu) * w) >> 8));
+    const unsigned g = std::min(255u, ((dst >> 8) & 0xFFu) + ((((src >> 8) & 0xFFu) * w) >> 8));
+    const unsigned b = std::min(255u, ((dst >> 16) & 0xFFu) + ((((src >> 16) & 0xFFu) * w) >> 8));
+    return r | (g << 8) | (b << 16) | (dst & 0xFF000000u);
+}
+
 struct Plane {
     float dx = 0.0f, dy = 0.0f, base = 0.0f;  // value at (x, y) = base + dx * x + dy * y
 };
@@ -230,14 +301,12 @@ void SoftwareRasterizer::workerLoop(const unsigned /*index*/) {
 
 void SoftwareRasterizer::drawTile(const int y0, const int y1) const {
     if (_clearPending) {
+        uint32_t fill;
+        const uint8_t bytes[4] = {_clearColour.r, _clearColour.g, _clearColour.b, _clearColour.a};
+        std::memcpy(&fill, bytes, 4);
         for (int y = y0; y < y1; ++y) {
-            uint8_t* row = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch);
-            for (int x = 0; x < _width; ++x) {
-                row[x * 4 + 0] = _clearColour.r;
-                row[x * 4 + 1] = _clearColour.g;
-                row[x * 4 + 2] = _clearColour.b;
-                row[x * 4 + 3] = _clearColour.a;
-            }
+            auto* row = reinterpret_cast<uint32_t*>(_pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch));
+            std::fill(row, row + _width, fill);
         }
     }
     for (const Command& cmd : _commands) {
@@ -282,6 +351,9 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const bool axisOneToOne = std::fabs(pu.dx - 1.0f) < 1e-4f && std::fabs(pu.dy) < 1e-4f &&
                               std::fabs(pv.dy - 1.0f) < 1e-4f && std::fabs(pv.dx) < 1e-4f;
     const bool bilinear = textured && cmd.smooth && !axisOneToOne;
+    const bool fastAlpha = textured && uniform && (mode == Mode::Alpha || mode == Mode::Additive);
+    const bool additive = mode == Mode::Additive;
+    const bool white = t.c[0] == Color4B::WHITE;
 
     for (int y = ry0; y < ry1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
@@ -319,6 +391,70 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
         int64_t vfx = static_cast<int64_t>(v0 * 65536.0f);
         const int64_t dufx = static_cast<int64_t>(pu.dx * 65536.0f);
         const int64_t dvfx = static_cast<int64_t>(pv.dx * 65536.0f);
+        if (fastAlpha) {
+            // Common case: textured, one colour for the whole triangle, normal
+            // blending. Texel coordinates are affine along the span, so when
+            // both ends sample inside the texture every pixel between does and
+            // the clamps can go.
+            const int64_t lastU = ufx + dufx * (xe - 1 - xs), lastV = vfx + dvfx * (xe - 1 - xs);
+            const int64_t lo = bilinear ? 32768 : 0;
+            const int64_t hiU = (static_cast<int64_t>(texW) << 16) - (bilinear ? 32769 : 1);
+            const int64_t hiV = (static_cast<int64_t>(texH) << 16) - (bilinear ? 32769 : 1);
+            const bool inside = std::min(ufx, lastU) >= lo && std::max(ufx, lastU) <= hiU &&
+                                std::min(vfx, lastV) >= lo && std::max(vfx, lastV) <= hiV;
+            if (inside && bilinear) {
+                const size_t stride = static_cast<size_t>(texW) * 4;
+                for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
+                    const int64_t su = ufx - 32768, sv = vfx - 32768;
+                    const unsigned fx = static_cast<unsigned>((su >> 8) & 255), fy = static_cast<unsigned>((sv >> 8) & 255);
+                    const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+                    uint32_t texel = bilinear32(r0, r0 + stride, static_cast<uint16_t>(fx), static_cast<uint16_t>(fy));
+                    if (!white) {
+                        texel = mul255(texel & 0xFFu, t.c[0].r) | (mul255((texel >> 8) & 0xFFu, t.c[0].g) << 8) |
+                                (mul255((texel >> 16) & 0xFFu, t.c[0].b) << 16) | (mul255(texel >> 24, t.c[0].a) << 24);
+                    }
+                    const unsigned a = texel >> 24;
+                    if (a == 0) continue;
+                    store32(d, additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
+                }
+                continue;
+            }
+            if (inside && white) {
+                for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
+                    const uint32_t texel = load32(tex + (static_cast<size_t>(vfx >> 16) * texW + static_cast<size_t>(ufx >> 16)) * 4);
+                    const unsigned a = texel >> 24;
+                    if (a == 0) continue;
+                    store32(d, additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
+                }
+                continue;
+            }
+            for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
+                uint32_t texel;
+                if (bilinear) {
+                    const int64_t su = ufx - 32768, sv = vfx - 32768;
+                    const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+                    const unsigned fx = static_cast<unsigned>((su >> 8) & 255), fy = static_cast<unsigned>((sv >> 8) & 255);
+                    const int x0 = std::clamp(ix, 0, texW - 1), x1 = std::clamp(ix + 1, 0, texW - 1);
+                    const int y0 = std::clamp(iy, 0, texH - 1), y1 = std::clamp(iy + 1, 0, texH - 1);
+                    const uint8_t* r0 = tex + static_cast<size_t>(y0) * texW * 4;
+                    const uint8_t* r1 = tex + static_cast<size_t>(y1) * texW * 4;
+                    texel = bilinear32(r0 + x0 * 4, r0 + x1 * 4, r1 + x0 * 4, r1 + x1 * 4, static_cast<uint16_t>(fx),
+                                       static_cast<uint16_t>(fy));
+                } else {
+                    const int ix = std::clamp(static_cast<int>(ufx >> 16), 0, texW - 1);
+                    const int iy = std::clamp(static_cast<int>(vfx >> 16), 0, texH - 1);
+                    texel = load32(tex + (static_cast<size_t>(iy) * texW + ix) * 4);
+                }
+                if (!white) {
+                    texel = mul255(texel & 0xFFu, t.c[0].r) | (mul255((texel >> 8) & 0xFFu, t.c[0].g) << 8) |
+                            (mul255((texel >> 16) & 0xFFu, t.c[0].b) << 16) | (mul255(texel >> 24, t.c[0].a) << 24);
+                }
+                const unsigned a = texel >> 24;
+                if (a == 0) continue;
+                store32(d, additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
+            }
+            continue;
+        }
         for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
             unsigned vr = t.c[0].r, vg = t.c[0].g, vb = t.c[0].b, va = t.c[0].a;
             if (!uniform) {

@@ -20,6 +20,8 @@ namespace engine {
 // its rectangle shortcut mishandles atlas-turned frames and additive flat
 // colour.
 struct SdlOffscreenRenderBackend::Impl {
+    explicit Impl(const unsigned threads) : rasterizer(threads) {}
+
     SDL_Surface* surface = nullptr;
     SoftwareRasterizer rasterizer;
     Size designSize;
@@ -86,7 +88,7 @@ std::unique_ptr<SdlOffscreenRenderBackend> SdlOffscreenRenderBackend::create(con
         log("RENDER: [offscreen] bad picture size %dx%d", config.widthPx, config.heightPx);
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
+    auto impl = std::make_unique<Impl>(config.rasterThreads);
     impl->surface = SDL_CreateRGBSurfaceWithFormat(0, config.widthPx, config.heightPx, 32, SDL_PIXELFORMAT_RGBA32);
     if (!impl->surface) {
         log("RENDER: [offscreen] cannot make the picture: %s", SDL_GetError());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
@@ -212,6 +213,52 @@ TEST(RecordingBackend, KeepsDrawListWithClipState) {
     EXPECT_EQ(r.getDrawCalls()[0].clipDepth, 0);
     EXPECT_EQ(r.getDrawCalls()[1].clipDepth, 1);
     EXPECT_TRUE(r.getDrawCalls()[1].blend.isAdditive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OffscreenBackend, ThreadCountDoesNotChangeThePicture) {
+    Image img(16, 16, Color4B(200, 50, 50, 255));
+    img.fillRect(0, 0, 8, 16, Color4B(20, 200, 90, 128));
+    RefPtr<Texture2D> tex = Texture2D::createWithImage(std::move(img));
+    auto drawScene = [&](const unsigned threads) {
+        RenderBackendConfig config;
+        config.widthPx = 90;
+        config.heightPx = 160;
+        config.rasterThreads = threads;
+        auto r = SdlOffscreenRenderBackend::create(config);
+        r->beginFrame(Color4B(5, 5, 5, 255));
+        for (int i = 0; i < 12; ++i) {
+            // Turned, scaled quads crossing tile borders, in both blends.
+            const float a = 0.4f * static_cast<float>(i);
+            const Vec2 c(100.0f + 45.0f * static_cast<float>(i), 200.0f + 80.0f * static_cast<float>(i));
+            const Vec2 ex = Vec2(std::cos(a), std::sin(a)) * 150.0f, ey = Vec2(-std::sin(a), std::cos(a)) * 90.0f;
+            const Color4B tint(255, static_cast<uint8_t>(100 + 10 * i), 255, 200);
+            const Vertex v[4] = {{c - ex - ey, tint, {0, 1}}, {c + ex - ey, tint, {1, 1}},
+                                 {c - ex + ey, tint, {0, 0}}, {c + ex + ey, tint, {1, 0}}};
+            const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+            r->drawTriangles(tex.get(), v, 4, idx, 6, i % 2 ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        }
+        r->endFrame();
+        std::vector<Color4B> pixels;
+        for (int y = 0; y < 160; ++y) {
+            for (int x = 0; x < 90; ++x) pixels.push_back(r->readPixel(x, y));
+        }
+        return pixels;
+    };
+    const std::vector<Color4B> one = drawScene(1);
+    const std::vector<Color4B> several = drawScene(3);
+    ASSERT_EQ(one.size(), several.size());
+    size_t differing = 0;
+    size_t lit = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+        differing += one[i] != several[i];
+        lit += one[i] != Color4B(5, 5, 5, 255);
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(lit, one.size() / 4);
 }
 
 }  // namespace
