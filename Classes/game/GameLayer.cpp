@@ -1,0 +1,381 @@
+// Construction, set-up order, destruction, the input gate and the states of
+// the turn cycle.
+#include "game/GameLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Tools.h"
+#include "bubbles/MySprite.h"
+#include "data/UserDataManager.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/scene/Director.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/texture/SpriteFrameCache.h"
+#include "game/GirlSpineNode.h"
+#include "game/LevelInfoData.h"
+#include "media/SoundEffectManager.h"
+#include "models/CacheHelper.h"
+#include "pages/GameLayerPage.h"
+#include "ui/UILayer.h"
+
+bool btouch = true;
+bool baclick = false;
+bool stillClick = false;
+int addBubbleCount = 0;
+bool g_isExt_code = false;
+bool g_bswitch = false;
+int g_nscore = 0;
+bool isShowPassAD = false;
+int bub_index = 0;
+
+using TAVO_GAME_LIB::UserDataManager;
+
+namespace {
+
+constexpr int kMinBoardRows = 11;
+constexpr const char* kBubbleFrames = "bubbles.plist";
+constexpr const char* kBackground = "background/World_01_BkgV2.jpg";
+constexpr const char* kBarrel = "img/paotong.png";
+constexpr const char* kBase = "img/paotaihe.png";
+constexpr const char* kCrystalBarrel = "img/shuijing02.png";
+constexpr const char* kCrystalBase = "img/shuijingpaotai.png";
+constexpr const char* kSign = "img/board.png";
+constexpr const char* kPropButton = "img/yuanhuan.png";
+constexpr const char* kGameMusic = "audio/gamemusic.mp3";
+constexpr float kLauncherScale = 0.8f;
+constexpr float kLauncherOffstage = 600.0f;
+constexpr float kCrystalDepth = 500.0f;
+constexpr float kComboResetSec = 5.0f;
+constexpr int kRainbowKind = 14;
+constexpr int kRainbowBooster = 0;
+constexpr int kSwitchBooster = 2;
+
+// The host page the layer belongs to; null outside a UI layer (tests, tools).
+TAVO_GAME_LIB::GameLayerPage* hostPage() {
+    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
+    return ui ? ui->getGameLayerPage() : nullptr;
+}
+
+std::string formatScore(const int score) {
+    char text[32];
+    if (score < 1000) {
+        std::snprintf(text, sizeof text, "%d", score);
+    } else {
+        std::snprintf(text, sizeof text, "%d,%03d", score / 1000, score % 1000);
+    }
+    return text;
+}
+
+}  // namespace
+
+GameLayer::GameLayer() {
+    const LevelInfoData* level = g_LevelInfoData;
+    boardRows = level ? std::max(level->rowCount, kMinBoardRows) : 0;
+    usedRows = boardRows;
+    rowLimit = boardRows;
+    std::copy(grid::kEvenNeighbours, grid::kEvenNeighbours + 7, evenNeighbours);
+    std::copy(grid::kOddNeighbours, grid::kOddNeighbours + 7, oddNeighbours);
+    if (level) {
+        currentKind = level->forcedFirstBubble;
+        nextKind = level->forcedSecondBubble;
+        shotsLeft = level->remainingBubble;
+        startShots = level->remainingBubble;
+    }
+    rebuildStartColours();
+    g_nscore = 0;
+    extMode = g_isExt_code;
+    switchMode = g_bswitch;
+    isShowPassAD = true;
+    // A new level starts with a clean gate, whatever the last one left behind.
+    btouch = true;
+    baclick = false;
+    stillClick = false;
+    if (TAVO_GAME_LIB::GameLayerPage* page = hostPage()) topBarSize = page->getTopSize();
+}
+
+GameLayer::~GameLayer() {
+    returnUnusedBoosters();
+    g_isExt_code = false;
+    g_bswitch = false;
+    addBubbleCount = 0;
+}
+
+void GameLayer::rebuildStartColours() {
+    startColours.clear();
+    const LevelInfoData* level = g_LevelInfoData;
+    if (!level) return;
+    // Blue first, then red, yellow, green: the colour draw depends on the order.
+    const float chances[] = {level->blueStartChance, level->redStartChance, level->yellowStartChance,
+                             level->greenStartChance};
+    for (int kind = 0; kind < 4; ++kind)
+        if (chances[kind] > 0.0f) startColours.push_back(kind);
+}
+
+void GameLayer::returnUnusedBoosters() const {
+    if (currentKind == kRainbowKind) ++UserDataManager::g_nboosters_count[kRainbowBooster];
+    if (switchMode && shotsLeft == startShots) ++UserDataManager::g_nboosters_count[kSwitchBooster];
+}
+
+void GameLayer::onEnter() { engine::Layer::onEnter(); }
+
+bool GameLayer::init() {
+    if (!engine::Layer::init()) return false;
+    TAVO_GAME_LIB::Tools::initRandomSeed();
+    load_texture();
+
+    const engine::Director* director = engine::Director::getInstance();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    scale = visibleSize.width / 720.0f;
+
+    addBackground();
+    addLauncher();
+    addCharacterAndSign();
+    addShotsLabel();
+    addPropButtons();
+    addGrass();
+
+    load_gameuis();
+    load_initvalue();
+    add_bubblelayer();
+    init_new_lbubble();
+
+    setTouchEnabled(false);
+    setKeyboardEnabled(true);
+    if (UserDataManager::g_bmusic_flag) TAVO_GAME_LIB::SoundEffectManager::getInstance()->playBackGroundMusic(kGameMusic);
+    schedule([this](float dt) { update_comboCount(dt); }, kComboResetSec, "update_comboCount");
+    return true;
+}
+
+void GameLayer::load_texture() {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    if (!frames->isSpriteFramesWithFileLoaded(kBubbleFrames)) frames->addSpriteFramesWithFile(kBubbleFrames);
+}
+
+void GameLayer::addBackground() {
+    background = engine::Sprite::create(kBackground);
+    if (!background) return;
+    background->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    background->setScale(scale, visibleSize.height / 1280.0f);
+    addChild(background, -2);
+}
+
+engine::Sprite* GameLayer::addLauncherSprite(const char* picture, const engine::Vec2& position) {
+    engine::Sprite* sprite = engine::Sprite::create(picture);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    sprite->setScale(kLauncherScale * scale, kLauncherScale * visibleSize.height / 1280.0f);
+    addChild(sprite, -2);
+    return sprite;
+}
+
+void GameLayer::addLauncher() {
+    const float ox = visibleOrigin.x;
+    const float oy = visibleOrigin.y;
+    const engine::Vec2 offstage(0.5f * visibleSize.width + kLauncherOffstage + ox, 0.2f * visibleSize.height + oy);
+    if (!extMode) {
+        launcherBarrel = addLauncherSprite(kBarrel, offstage);
+        launcherBase = addLauncherSprite(kBase, offstage);
+        return;
+    }
+    const engine::Vec2 below(0.5f * visibleSize.width + ox, 0.2f * visibleSize.height + oy - kCrystalDepth);
+    launcherBarrel = addLauncherSprite(kCrystalBarrel, below);
+    launcherBase = addLauncherSprite(kCrystalBase, below);
+    introLauncherBarrel = addLauncherSprite(kBarrel, offstage);
+    introLauncherBase = addLauncherSprite(kBase, offstage);
+}
+
+void GameLayer::addCharacterAndSign() {
+    const float ox = visibleOrigin.x;
+    const float oy = visibleOrigin.y;
+    girl = GirlSpineNode::create(4);
+    if (girl) {
+        girl->setPosition(ox + 750.0f, oy);
+        girl->setScale(0.9f);
+        addChild(girl, -2);
+    }
+    signSprite = engine::Sprite::create(kSign);
+    if (signSprite) {
+        signSprite->setPosition(0.2f * visibleSize.width - 300.0f + ox, 0.145f * visibleSize.height + oy);
+        signSprite->setScale(0.4f);
+        addChild(signSprite, -1);
+    }
+}
+
+void GameLayer::addShotsLabel() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", shotsLeft);
+    shotsLabel = createStrokeLabel(text, init_strokefont(36.0f, engine::Color3B(168, 0, 0), engine::Color3B::WHITE));
+    if (!shotsLabel) return;
+    const float h = visibleSize.height;
+    shotsLabel->setPosition(0.36f * visibleSize.width * scale + visibleOrigin.x,
+                            (0.195f * h - 28.0f) * h / 1280.0f + visibleOrigin.y);
+    shotsLabel->setVisible(false);
+    addChild(shotsLabel, 3);
+}
+
+void GameLayer::addPropButtons() {
+    // TODO: placed and filled by the booster rules; here they only exist, hidden.
+    leftPropButton = engine::Sprite::create(kPropButton);
+    rightPropButton = engine::Sprite::create(kPropButton);
+    for (engine::Sprite* button : {leftPropButton, rightPropButton}) {
+        if (!button) continue;
+        button->setVisible(false);
+        addChild(button, 100);
+    }
+    if (!switchMode) return;
+    switchSignSprite = engine::Sprite::create(kSign);
+    if (!switchSignSprite) return;
+    switchSignSprite->setPosition(0.08f * visibleSize.width + visibleOrigin.x, 0.35f * visibleSize.height + visibleOrigin.y);
+    switchSignSprite->setVisible(false);
+    addChild(switchSignSprite, -1);
+}
+
+void GameLayer::addGrass() {
+    struct Tuft {
+        const char* animation;
+        float xFraction;
+        float y;
+        int z;
+    };
+    static const Tuft kTufts[] = {
+        {"cao_3", 0.0f, 30.0f, 15},  {"cao_1", 0.1f, -5.0f, 17},  {"cao_2", 0.3f, 10.0f, 15},
+        {"cao_1", 0.35f, 25.0f, 17}, {"cao_3", 0.55f, -10.0f, 15}, {"cao_1", 0.6f, 10.0f, 17},
+        {"cao_1", 0.8f, 10.0f, 17},  {"cao_3", 1.0f, 40.0f, 16},  {"cao_1", 1.0f, 10.0f, 17},
+    };
+    const float ox = visibleOrigin.x;
+    const float oy = visibleOrigin.y;
+    grassNode = engine::Node::create();
+    grassNode->setPosition(ox, oy - 300.0f);
+    for (const Tuft& tuft : kTufts) {
+        engine::SkeletonAnimation* effect = TAVO_GAME_LIB::CacheHelper::createSpineEffect("cao", tuft.animation, true);
+        if (!effect) continue;
+        effect->setScale(scale, visibleSize.height / 1280.0f);
+        effect->setPosition(tuft.xFraction * visibleSize.width + ox, oy + tuft.y);
+        grassNode->addChild(effect, tuft.z);
+    }
+    addChild(grassNode, 15);
+}
+
+StrokeFontDef GameLayer::init_strokefont(const float size, const engine::Color3B& strokeColour,
+                                         const engine::Color3B& fillColour) const {
+    StrokeFontDef font;
+    font.ttf = engine::TTFConfig(kStrokeFontFile, size, 2);
+    font.strokeColour = strokeColour;
+    font.fillColour = fillColour;
+    return font;
+}
+
+engine::Label* GameLayer::createStrokeLabel(const std::string& text, const StrokeFontDef& font) {
+    engine::Label* label = engine::Label::createWithTTF(font.ttf, text, engine::TextHAlignment::CENTER);
+    if (!label) return nullptr;
+    label->setTextColor(engine::Color4B(font.fillColour.r, font.fillColour.g, font.fillColour.b, 255));
+    label->enableOutline(engine::Color4B(font.strokeColour.r, font.strokeColour.g, font.strokeColour.b, 255),
+                         font.ttf.outlineSize);
+    return label;
+}
+
+void GameLayer::load_gameuis() {
+    TAVO_GAME_LIB::GameLayerPage* page = hostPage();
+    if (!page) return;  // no heads-up outside the in-play page
+    const StrokeFontDef white = init_strokefont(36.0f, engine::Color3B(168, 0, 0), engine::Color3B::WHITE);
+    if (engine::Node* scoreNode = page->getPandanScoreTextNode()) {
+        scoreLabel = createStrokeLabel(formatScore(g_nscore), white);
+        if (scoreLabel) scoreNode->addChild(scoreLabel, 3);
+    }
+    if (engine::Node* targetNode = page->getPandanTextNode()) {
+        const int targets = g_LevelInfoData ? g_LevelInfoData->targetCount : 0;
+        char text[32];
+        std::snprintf(text, sizeof text, "0/%d", targets);
+        const float size = targets < 10 ? 48.0f : 36.0f;
+        targetLabel = createStrokeLabel(text, init_strokefont(size, engine::Color3B(168, 0, 0), engine::Color3B::WHITE));
+        if (targetLabel) targetNode->addChild(targetLabel, 3);
+    }
+    starSegments[0] = page->getPandanProgressTimerNode();
+}
+
+void GameLayer::load_initvalue() {
+    const float ox = visibleOrigin.x;
+    const float oy = visibleOrigin.y;
+    launchX = ox + 0.5f * visibleSize.width - 5.0f;
+    launchY = oy + 0.2f * visibleSize.height - 45.0f;
+
+    // A level may name a first kind the launcher has no picture for; the
+    // sprite then starts blue and keeps the level's kind in currentKind.
+    shooterBubble = createShootBubble(currentKind);
+    if (!shooterBubble) shooterBubble = createShootBubble(0);
+    if (shooterBubble) {
+        shooterBubble->setPosition(launchX, launchY);
+        shooterBubble->setScale(scale);
+        shooterBubble->setVisible(false);
+        addChild(shooterBubble, -1);
+    }
+    nextBubble = createShootBubble(nextKind);
+    if (!nextBubble) nextBubble = createShootBubble(0);
+    if (nextBubble) {
+        nextBubble->setPosition(0.25f * visibleSize.width + ox, oy + 182.0f);
+        nextBubble->setVisible(false);
+        addChild(nextBubble, 2, kNextBubbleTag);
+    }
+    nextBubbleDisplay = createShootBubble(nextKind);
+    if (!nextBubbleDisplay) nextBubbleDisplay = createShootBubble(0);
+    if (nextBubbleDisplay) {
+        nextBubbleHome = engine::Vec2(0.25f * visibleSize.width * scale + ox, oy + 182.0f);
+        nextBubbleDisplay->setPosition(nextBubbleHome);
+        nextBubbleDisplay->setScale(scale);
+        nextBubbleDisplay->setVisible(false);
+        addChild(nextBubbleDisplay, 10);
+    }
+    thirdBubble = createShootBubble(thirdKind);
+    if (thirdBubble) {
+        thirdBubble->setPosition(0.1f * visibleSize.width * scale + ox, 175.0f * visibleSize.height / 1280.0f + oy);
+        thirdBubble->setScale(0.7f);
+        thirdBubble->setVisible(false);
+        addChild(thirdBubble, 10, kThirdBubbleTag);
+    }
+}
+
+int GameLayer::getrunningtouchAction() {
+    if (bubbleLayer && bubbleLayer->getNumberOfRunningActions() > 0) return 1;
+    if (!shooterBubble) return 1;
+    // NOTE: exact comparison on purpose: the reload jump ends on the launch
+    // point itself, and any position short of it means it is still on the way.
+    const engine::Vec2& p = shooterBubble->getPosition();
+    return (p.x == launchX && p.y == launchY) ? 0 : 1;
+}
+
+void GameLayer::update_floating(float) {
+    if (getrunningtouchAction() != 0) return;
+    process_floating_bubble();
+    find_color();
+    if (!boardColours.empty()) {
+        swapShootBubble(currentKind, shooterBubble);
+        swapShootBubble(nextKind, nextBubble);
+        swapShootBubble(nextKind, nextBubbleDisplay);
+        if (switchMode) swapShootBubble(thirdKind, thirdBubble);
+    }
+    unschedule("update_floating");
+    schedule([this](float dt) { update_checkstate(dt); }, "update_checkstate");
+}
+
+void GameLayer::update_checkstate(float) {
+    if (getrunningtouchAction() != 0) return;
+    reset_bubble_state1();
+    update_bottomlineDown();
+    levelResult = check_gameisover();
+    if (levelResult == 1) {
+        scheduleOnce([this](float) { affterTimeToSucess(); }, 0.5f, "affterTimeToSucess");
+    } else if (levelResult == -1 && !failScheduled) {
+        failScheduled = true;
+        schedule([this](float dt) { game_level_failed(dt); }, 0.016f, "game_level_failed");
+        if (shooterBubble) shooterBubble->setVisible(false);
+        if (nextBubble) nextBubble->setVisible(false);
+    }
+    unschedule("update_checkstate");
+}
+
+void GameLayer::scheduleSettling() {
+    schedule([this](float dt) { update_floating(dt); }, "update_floating");
+}

@@ -1,0 +1,415 @@
+// The layer that plays one level: it builds the level's scene from the level
+// record, owns every piece of per-level state and drives one turn after
+// another through scheduled callbacks until the level is won or lost.
+//
+// The operations are split by topic over GameLayer.cpp (construction, init,
+// destruction, input gate, turn-cycle states), GameLayer_board.cpp (board
+// build and grid geometry), GameLayer_intro.cpp (level entrance),
+// GameLayer_shoot.cpp (aiming, flight, snapping, shooter queue) and
+// GameLayer_rules.cpp (matching, falling, scoring, scrolling, level end).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/event/KeyCode.h"
+#include "engine/scene/Layer.h"
+#include "engine/text/Label.h"
+#include "game/GridGeometry.h"
+
+namespace engine {
+class DrawNode;
+class Event;
+class Node;
+class ProgressTimer;
+class Ref;
+class SkeletonAnimation;
+class Sprite;
+class Touch;
+}  // namespace engine
+
+class GirlSpineNode;
+class LSprite;
+class MySprite;
+
+// Process-wide flags of the input gate and the pre-level switches. Single
+// bytes without locks: the game runs on one thread.
+extern bool btouch;         // true: the current touch is ignored by move and end
+extern bool baclick;        // a touch has begun on the play area
+extern bool stillClick;     // the barrel shows its "pressed" scale while aiming
+extern int addBubbleCount;  // extra shots granted from outside the level
+extern bool g_isExt_code;   // pre-level long-aim gift: extended mode
+extern bool g_bswitch;      // pre-level swap gift: third shooter bubble
+extern int g_nscore;        // the score of the level being played
+extern bool isShowPassAD;   // set by every new play layer
+// pendingScrollRows: rows of the down-scroll in progress.
+extern int bub_index;
+
+// A cell list: cells as (row, column) points.
+using CellList = std::deque<engine::Vec2>;
+
+// The stroke font of every label of the layer.
+struct StrokeFontDef {
+    engine::TTFConfig ttf;
+    engine::Color3B strokeColour;
+    engine::Color3B fillColour;
+};
+
+class GameLayer : public engine::Layer {
+public:
+    static constexpr int kLinePointCount = 150;
+    static constexpr int kSwapControlTag = 8888;
+    static constexpr int kThirdBubbleTag = 9998;
+    static constexpr int kNextBubbleTag = 1;
+    static constexpr int kFallingBubbleTag = 2;
+    static constexpr int kNoWifiTag = 666;
+    static constexpr float kMaxFlySpeed = 3500.0f;
+    static constexpr float kBoardRiseSpeed = 1219.0f;  // units per second
+    static constexpr const char* kStrokeFontFile = "fonts/Banzai_Jua_Maru_011.ttf";
+    static constexpr const char* kDotPicture = "bubbles/wdot.png";
+
+    // Reads the level record g_LevelInfoData (which may be null: an empty
+    // board of 0 rows) and sets the initial values; init() builds the scene.
+    GameLayer();
+    ~GameLayer() override;
+
+    void onEnter() override;
+    bool init() override;
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+
+    // --- Set-up (init steps) -------------------------------------------------
+    void load_texture();
+    StrokeFontDef init_strokefont(float size, const engine::Color3B& strokeColour,
+                                  const engine::Color3B& fillColour) const;
+    // A label in the stroke font; null when the font cannot be opened.
+    static engine::Label* createStrokeLabel(const std::string& text, const StrokeFontDef& font);
+    void load_gameuis();
+    void load_initvalue();
+    void add_bubblelayer();
+    void init_new_lbubble();
+    // The modifier's picture on a board bubble (target, shot marks, arrows,
+    // cherry, double shell), tagged 30000 + 11 row + column; sets the cherry
+    // flag. Nothing for other modifiers, and no target on kinds 103 and 104.
+    void addModifierPicture(MySprite* bubble, int subType);
+
+    // --- Grid geometry --------------------------------------------------------
+    engine::Vec2 getBubblePosition(int row, int column) const;
+    engine::Vec2 getMapcoordinate(int row, int column) const;
+    engine::Vec2 gettiledmapcoordinate(int row, int column) const;
+    // The board layer's child with the cell's tag; null when there is none.
+    MySprite* getBubbleSprite(const engine::Vec2& cell) const;
+    engine::Vec2 get_MapPosition111(const engine::Vec2& point, int row, int column) const;
+    bool isNormalBubble(int row, int column) const;
+    bool isPlaceholderBubble(int row, int column) const;
+
+    // --- Turn cycle and input gate ------------------------------------------
+    // Every scheduled callback is keyed by its own name ("update_bubble",
+    // "update_floating", "update_checkstate", "update_comboCount", ...).
+    // 0 when the board layer runs no action and the shooter bubble stands
+    // exactly at the launch point; 1 otherwise.
+    int getrunningtouchAction();
+    void resume_game(float dt);
+    void update_bubble(float dt);
+    void condition_collinsion(const engine::Vec2& cell, MySprite* shot);
+    void update_floating(float dt);
+    void update_checkstate(float dt);
+
+    // --- Aiming ----------------------------------------------------------------
+    void get_curve_line(const engine::Vec2& point);
+    void update_Line(const engine::Vec2& point);
+    void set_curve_state_reset();
+    void drawLine(LSprite** dots, engine::Vec2* points, int count);
+    void resetRotation();
+    engine::Vec2 get_new_collinsionpos(const engine::Vec2& point);
+
+    // --- Flight and snapping ----------------------------------------------------
+    engine::Vec2 get_collinsioncoord(const engine::Vec2& point);
+    engine::Vec2 get_topcolinsion(const engine::Vec2& point);
+    void add_snap_bubble(const engine::Vec2& cell, MySprite* shot);
+    void translate_bubble(const engine::Vec2& cell, MySprite* sprite);
+    void translate_bubble111(const engine::Vec2& cell, MySprite* sprite);
+    void effect_addbubblearound(const engine::Vec2& cell, int depth);
+
+    // --- Shooter queue ----------------------------------------------------------
+    // Autoreleased launcher bubble, or null for a kind the launcher never holds.
+    MySprite* createShootBubble(int kind);
+    void swapShootBubble(int kind, MySprite* sprite);
+    void swap_texture(int kind, MySprite* sprite);
+    MySprite* createRandomBubblue();
+    MySprite* produceRandomBubble();
+    void find_color();
+    void process_findbubble();
+    void process_findbubble1();
+    void replace_pandabubble(int mode);
+    void replace_pandabubble1(int mode);
+    void display_upbubblecount(int mode);
+    void init_addbubble(const engine::Vec2& cell, int size);
+    void init_minusbubble(const engine::Vec2& cell, int size);
+    void delayTime_upbubblecount(int size, bool add);
+    void addBubbleCountAction();
+
+    // --- Matching and falling ---------------------------------------------------
+    void find_bubbleset(const engine::Vec2& start, int kind, bool clearFirst, bool matchColour, bool noSpecial);
+    void find_bubbleset(const engine::Vec2& start, int kind, bool matchColour, CellList& out);
+    void find_around(int row, int column, int kind, bool matchColour, bool noSpecial);
+    void find_oneAround(int row, int column);
+    void find_twoAround(int row, int column);
+    void process_findingbubble(const engine::Vec2& cell);
+    void clear_bubble(int row, int column);
+    void remove_bubble(const engine::Vec2& cell);
+    void reset_bubble_state1();
+    void find_floatingbubble();
+    void do_floatingbubble();
+    void process_floating_bubble();
+    void add_floating_bubble();
+    void effect_floating_cluster(MySprite* sprite, int total, int index);
+
+    // --- Scoring ----------------------------------------------------------------
+    void addComboCount();
+    void resetComboCount();
+    void update_comboCount(float dt);
+    void effect_cluster_score(MySprite* bubble);
+    void effect_clusteringsuccess(engine::Node* node);
+    void remove_bubbleWithEffect(engine::Node* node, const engine::Vec2& cell);
+    void effect_cluster_score2(MySprite* bubble);
+    void effect_combo_shooting1(int points);
+    void effect_success_linefire(engine::Node* node, int count);
+    void init_score_progress1(int score);
+    void remove_score(engine::Node* node);
+    void callBack_ShowStar1();
+    void callBack_ShowStar2();
+    void callBack_ShowStar3();
+
+    // --- Scrolling and level end ------------------------------------------------
+    int check_gameisover();
+    void update_bottomlineDown();
+    void update_bottomlineUp();
+    void move_bubblelayer(int rows);
+    void update_bLayer(float dt);
+    void invisible_bubble_lot();
+    void object_visible(engine::Node* node);
+    void affterTimeToSucess();
+    void update_sucess_actionisover(float dt);
+    void game_success();
+    void goto_completelayer();
+    void game_level_failed(float dt);
+    void goto_gamefaillayer();
+    void shootBubble(engine::Node* node, bool isLast);
+    void do_bubbleVisible_logic(engine::Node* node, bool isLast);
+    void init_babyheaderUp(const engine::Vec2& cell);
+    void scorebabyheaderanimation(engine::Node* node);
+
+    // --- Level entrance ---------------------------------------------------------
+    // Called once per level by the transition page or, for the first game, by
+    // the in-play page: the board rises into place, then the intro chain runs.
+    void curtainHasReady();
+    // A tap while the board rises: the rise restarts from where the board is,
+    // at the higher speed.
+    void action_moveQuickly();
+    void action_basket();
+    void action_girlStart();
+    void action_batteryDrop();
+    void action_superBatteryUp();
+    void show_attackBobble();
+    void add_readytitle();
+    void add_moveaction_cannon();
+
+    // --- Screen -----------------------------------------------------------------
+    engine::Size visibleSize;
+    engine::Vec2 visibleOrigin;
+    float scale = 1.0f;
+
+    // --- Board geometry ---------------------------------------------------------
+    int boardRows = 0;
+    int usedRows = 0;
+    // The second copy of boardRows that board scrolling compares with.
+    int rowLimit = 0;
+    int scrollRows = 0;
+    float boardOffsetY = 0.0f;
+    engine::Vec2 evenNeighbours[7];
+    engine::Vec2 oddNeighbours[7];
+
+    // --- Nodes (children of this layer unless said otherwise) -------------------
+    engine::Layer* bubbleLayer = nullptr;
+    engine::Sprite* ropeSprite = nullptr;  // child of bubbleLayer
+    engine::Sprite* background = nullptr;
+    engine::Sprite* launcherBase = nullptr;
+    engine::Sprite* launcherBarrel = nullptr;
+    // Extended mode: the ordinary pair that slides in and drops away.
+    engine::Sprite* introLauncherBase = nullptr;
+    engine::Sprite* introLauncherBarrel = nullptr;
+    float launchX = 0.0f;
+    float launchY = 0.0f;
+    GirlSpineNode* girl = nullptr;
+    engine::Sprite* signSprite = nullptr;
+    engine::Sprite* switchSignSprite = nullptr;  // switch mode only
+    engine::Node* grassNode = nullptr;
+    // The decorative first shooter bubble that rises with the board.
+    MySprite* introBubble = nullptr;
+
+    // --- Shooter -----------------------------------------------------------------
+    int currentKind = 0;
+    int nextKind = 0;
+    int thirdKind = 0;
+    MySprite* shooterBubble = nullptr;
+    MySprite* nextBubble = nullptr;
+    MySprite* nextBubbleDisplay = nullptr;
+    engine::Vec2 nextBubbleHome;
+    MySprite* thirdBubble = nullptr;  // tag 9998
+    int shotsLeft = 0;
+    std::vector<int> startColours;
+    std::vector<int> boardColours;
+    engine::Label* shotsLabel = nullptr;
+
+    // --- Aim ---------------------------------------------------------------------
+    float aimAngle = 270.0f;
+    engine::Vec2 linePoints[kLinePointCount];
+    LSprite* lineDots[kLinePointCount] = {};
+    int lineCount = 0;
+
+    // --- Flight ------------------------------------------------------------------
+    int flyKind = 0;
+    float flyAngle = 0.0f;
+    float flySpeed = 0.0f;
+    float maxFlySpeed = kMaxFlySpeed;
+    engine::Vec2 hitCell{-1.0f, -1.0f};
+
+    // --- Matching and the per-shot notes of the special bubbles -----------------
+    CellList matchList;
+    CellList workList;
+    CellList floatList;
+    CellList colourChangerList;
+    bool colourChangerFound = false;
+    // Set after the landed cell's own neighbours have been checked: the notes
+    // looked for only next to the landed cell are closed from then on.
+    bool neighbourNotesClosed = false;
+    bool lightningFound = false;
+    engine::Vec2 lightningCell{-1.0f, -1.0f};
+    bool ufoFound = false;
+    CellList ufoList;
+    bool bowFound = false;
+    CellList bowList;
+    bool brushFound = false;
+    CellList brushList;
+    bool blackFound = false;
+    bool transparentFound = false;
+    CellList transparentList;
+    bool dartFound = false;
+    CellList dartList;
+    bool cloudFound = false;
+    CellList cloudList;
+    bool umbrellaFound = false;
+    CellList umbrellaParts;
+    CellList umbrellaCells;
+    bool bombFound = false;
+    engine::Vec2 bombCell{-1.0f, -1.0f};
+    bool magnifierFound = false;
+    engine::Vec2 magnifierCell{-1.0f, -1.0f};
+    bool balloonFound = false;
+    CellList balloonList;
+    bool randomFound = false;
+    CellList randomList;
+    bool deathFound = false;
+    bool giftFound = false;
+    bool changerFound = false;
+    engine::Vec2 changerCell{-1.0f, -1.0f};
+    bool eggFound = false;
+    CellList eggList;
+    bool hammerShot = false;
+    bool hammerFall = false;
+
+    // --- Board flags, set by the board build ------------------------------------
+    bool hasIce = false;
+    bool hasEgg = false;
+    bool hasProducer = false;
+    bool hasChanger = false;
+    bool hasCherries = false;
+    int cherryCount = 0;
+    CellList cherryCells;
+    CellList emptyPlaces;
+
+    // --- Scoring -------------------------------------------------------------------
+    int comboCount = 0;
+    engine::Label* scoreLabel = nullptr;   // on the host page's score block
+    engine::Label* targetLabel = nullptr;  // on the host page's target block
+    engine::ProgressTimer* starSegments[3] = {};
+    engine::Node* starMarkers[3] = {};
+    engine::Sprite* flyingStars[3] = {};
+
+    // --- Level end ----------------------------------------------------------------
+    int levelResult = 0;  // 1 won, -1 lost, 0 playing
+    bool failScheduled = false;
+    bool resultShown = false;
+    int freedTargets = 0;
+
+    // --- Modes ----------------------------------------------------------------------
+    bool extMode = false;
+    bool switchMode = false;
+
+    // --- Heads-up layout -------------------------------------------------------------
+    engine::Size topBarSize;
+
+    // --- Boosters: one button per side ----------------------------------------------
+    engine::Sprite* leftPropButton = nullptr;
+    engine::Sprite* rightPropButton = nullptr;
+    int leftPropType = -1;
+    int rightPropType = -1;
+    int leftPropCount = 0;
+    int rightPropCount = 0;
+    engine::Label* leftPropLabel = nullptr;
+    engine::Label* rightPropLabel = nullptr;
+    bool leftPropArmed = false;
+    bool rightPropArmed = false;
+    int savedKind = 0;
+    engine::SkeletonAnimation* leftGift = nullptr;
+    engine::SkeletonAnimation* rightGift = nullptr;
+    bool leftGiftGold = false;
+    bool rightGiftGold = false;
+    int flyingPropSide = 0;  // 0 left, 2 right
+    // The gift dialog's remembered booster kind; -1 before the first gift.
+    int lastGiftKind = -1;
+
+    // --- Entrance and notices ----------------------------------------------------------
+    engine::Node* swipeHint = nullptr;
+    engine::Node* swapHint = nullptr;
+    engine::Node* giftTeaser = nullptr;
+    engine::DrawNode* noWifiNode = nullptr;
+
+private:
+    // The settling state starts: update_floating every frame.
+    void scheduleSettling();
+    grid::GridFrame gridFrame() const;
+    void addBackground();
+    engine::Sprite* addLauncherSprite(const char* picture, const engine::Vec2& position);
+    void addLauncher();
+    void addCharacterAndSign();
+    void addShotsLabel();
+    void addPropButtons();
+    void addGrass();
+    void addBoardBubble(int row, int column);
+    void addBoardEffect(MySprite* bubble, int row, int column);
+    void startIntroBubble();
+    void rebuildStartColours();
+    void returnUnusedBoosters() const;
+    float riseDistance() const;
+    // The flown sprite jumps back to the launch point and the queue behind it
+    // moves up one place.
+    void reload();
+    // A uniform draw from boardColours; 0 when it is empty.
+    int drawBoardColour() const;
+    // The lowest occupied row + 1 from usedRows + 2 upwards; 0 when that row
+    // itself is occupied or no row is.
+    int measureUsedRows() const;
+    // Where the launcher stands once it has slid in.
+    engine::Vec2 launcherPlace() const;
+
+    int startShots = 0;  // the level's remainingBubble, kept past the record
+    bool curtainStarted = false;
+    bool boardArrived = false;
+};

@@ -1,0 +1,165 @@
+#include "pages/GameLayerPage.h"
+
+#include <sys/time.h>
+
+#include "ctrl/KeluSDK.h"
+#include "data/UserDataManager.h"
+#include "engine/base/Log.h"
+#include "engine/event/Touch.h"
+#include "engine/sprite/ProgressTimer.h"
+#include "engine/sprite/Sprite.h"
+#include "game/GameLayer.h"
+#include "game/LevelInfoData.h"
+#include "pages/FengMianPage.h"
+#include "ui/UIData.h"
+#include "ui/UILayer.h"
+
+namespace TAVO_GAME_LIB {
+
+namespace {
+
+constexpr int kBannerPosition = 4;
+constexpr int kFirstGameLevel = 1;
+constexpr int kGoldChanceFromLevel = 8;
+constexpr int kGoldChanceStep = 10;
+
+}  // namespace
+
+GameLayerPage* GameLayerPage::create(const int level) {
+    auto* page = new GameLayerPage(level);
+    if (!page->init()) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    return page;
+}
+
+GameLayerPage::GameLayerPage(const int level) : UIPage(kForm, false), level(level) {
+    if (UILayer* ui = UILayer::getCurrent()) ui->setGameLayerPage(this);
+    setTouchArea(1, kPauseBlock);
+}
+
+GameLayerPage::~GameLayerPage() { unregister(); }
+
+void GameLayerPage::unregister() {
+    UILayer* ui = UILayer::getCurrent();
+    if (ui && ui->getGameLayerPage() == this) ui->setGameLayerPage(nullptr);
+}
+
+void GameLayerPage::onOpShowReady() {
+    UIPage::onOpShowReady();
+    if (!UserDataManager::isCloseAD) KeluSDK::showBanner(kBannerPosition);
+    KeluSDK::UM_onEvent("uiclick", "gamelayer");
+    KeluSDK::UM_startLevel(level);
+    if (!initLevelInfo()) {
+        // No level without its record: back to the cover rather than an empty board.
+        // TODO: back to the world map once it exists.
+        replaceBy(FengMianPage::create(), 0, false, false);
+        return;
+    }
+    addGameLayer();
+    if (gameLayer && UserDataManager::g_nAvailable_Level == kFirstGameLevel) {
+        hurryIntro = false;
+        gameLayer->curtainHasReady();
+    }
+    if (UserDataManager::g_nAvailable_Level > kGoldChanceFromLevel) UserDataManager::goldPresentChance += kGoldChanceStep;
+}
+
+bool GameLayerPage::initLevelInfo() {
+    UserDataManager::g_nCurrent_level = level;
+    delete g_LevelInfoData;
+    g_LevelInfoData = new LevelInfoData(level);
+    if (g_LevelInfoData->load_data(level)) return true;
+    engine::log("GAME: level %d has no readable level file [%s]; not started", level,
+                level_file::fileName(level).c_str());
+    delete g_LevelInfoData;
+    g_LevelInfoData = nullptr;
+    return false;
+}
+
+void GameLayerPage::addGameLayer() {
+    auto* layer = new GameLayer();
+    if (!layer->init()) {
+        layer->release();
+        engine::log("GAME: the play layer of level %d could not be built", level);
+        return;
+    }
+    layer->autorelease();
+    appendNode(kPlayBlock, layer, 4);
+    if (!layer->getParent()) {
+        // A form without a play block: the layer sits on the page itself.
+        addChild(layer);
+    }
+    // The layer works in screen coordinates: its centre goes on the block's
+    // centre, which the page keeps on the screen's centre.
+    layer->setIgnoreAnchorPointForPosition(false);
+    layer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    layer->setPosition(0.0f, 0.0f);
+    gameLayer = layer;
+}
+
+void GameLayerPage::onExit() {
+    KeluSDK::closeBanner();
+    UIPage::onExit();
+}
+
+void GameLayerPage::onTouchEnded(engine::Touch* touch, engine::Event* event) {
+    UIPage::onTouchEnded(touch, event);
+    if (!hurryIntro || UserDataManager::g_nAvailable_Level == kFirstGameLevel || !gameLayer) return;
+    hurryIntro = false;
+    gameLayer->action_moveQuickly();
+}
+
+engine::Node* GameLayerPage::getPandanTitle() const { return getNodeIn(kTargetBlock, false); }
+
+engine::Node* GameLayerPage::getPandanNode() const { return getNodeBaseIn(kTargetBlock); }
+
+engine::Vec2 GameLayerPage::getPandanTitlePos() const {
+    return UIData::getInstance()->getBlockCenterOpenGL(kForm, kTargetBlock);
+}
+
+engine::Node* GameLayerPage::getPandanTextNode() const { return getNodeIn(kTargetTextBlock, false); }
+
+engine::Node* GameLayerPage::getPandanScoreTextNode() const { return getNodeIn(kScoreTextBlock, false); }
+
+engine::ProgressTimer* GameLayerPage::getPandanProgressTimerNode() {
+    if (progressTimer) return progressTimer;
+    engine::Node* block = getNodeIn(kProgressBlock, false);
+    if (!block) return nullptr;
+    // The bar's picture is the block's base node when it is a plain picture;
+    // the timer draws its own copy of it in its place.
+    auto* bar = dynamic_cast<engine::Sprite*>(getNodeBaseIn(kProgressBlock));
+    engine::Sprite* fill = bar && bar->getTexture()
+                               ? engine::Sprite::createWithTexture(bar->getTexture(), bar->getTextureRect(),
+                                                                   bar->isTextureRectRotated())
+                               : engine::Sprite::create();
+    engine::ProgressTimer* timer = engine::ProgressTimer::create(fill);
+    if (!timer) return nullptr;
+    timer->setType(engine::ProgressTimer::Type::Bar);
+    timer->setMidpoint(engine::Vec2(0.0f, 0.5f));
+    timer->setBarChangeRate(engine::Vec2(1.0f, 0.0f));
+    timer->setPercentage(0.0f);
+    if (bar) {
+        timer->setPosition(bar->getPosition());
+        bar->setVisible(false);
+    }
+    block->addChild(timer, 1);
+    progressTimer = timer;
+    return progressTimer;
+}
+
+engine::Size GameLayerPage::getTopSize() const { return UIData::getInstance()->getBlockSize(kForm, kTopBarBlock); }
+
+void GameLayerPage::hideUI() {
+    for (const int block : {kPauseBlock, kTopBarBlock, kTargetBlock, kScoreTextBlock, kTargetTextBlock, kProgressBlock})
+        setIsBlockVisible(block, false);
+}
+
+double GameLayerPage::getCurrentTime() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) * 1e-6;
+}
+
+}  // namespace TAVO_GAME_LIB
