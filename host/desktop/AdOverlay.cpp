@@ -56,7 +56,7 @@ void AdOverlay::openFullAd(const std::string& tag) {
                 tag.c_str(), static_cast<double>(kFullAdSec));
     _fullAdOpen = true;
     _touchOnAd = false;
-    _openSec = 0.0f;
+    _openSec = 0.0;
     _tag = tag;
     if (_callbacks.enterBackground) _callbacks.enterBackground();
 }
@@ -73,7 +73,9 @@ void AdOverlay::closeFullAd(const char* why) {
 void AdOverlay::update(const float dtSec) {
     if (!_fullAdOpen) return;
     _openSec += dtSec;
-    if (_openSec >= kFullAdSec) closeFullAd("time");
+    // NOTE: 120 steps of 1/60 s add up to a little less than 2 in floats;
+    // the tolerance keeps the close on the 120th frame.
+    if (_openSec + 1e-4 >= kFullAdSec) closeFullAd("time");
 }
 
 bool AdOverlay::isBannerShown() const { return _bridge && _bridge->isBannerShown(); }

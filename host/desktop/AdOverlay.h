@@ -65,7 +65,7 @@ private:
     Callbacks _callbacks;
     bool _fullAdOpen = false;
     bool _touchOnAd = false;
-    float _openSec = 0.0f;
+    double _openSec = 0.0;
     std::string _tag;
     engine::RefPtr<engine::Node> _fullAd;
     engine::RefPtr<engine::Node> _banner;

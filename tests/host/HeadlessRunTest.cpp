@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/FileUtils.h"
 #include "engine/platform/sdl2/SdlGraphics.h"
 #include "engine/texture/ImageCodec.h"
+#include "pages/FengMianPage.h"
+#include "ui/UIData.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +170,21 @@ TEST_F(HeadlessRun, BootsThroughLogoAndLoadingToTheCover) {
     EXPECT_GT(bright, 50) << "no logo near the centre";
 }
 
+TEST_F(HeadlessRun, SameSeedRepeatsTheRunExactly) {
+    for (const char* name : {"a", "b"}) {
+        fs::remove_all(path("data"));
+        ASSERT_EQ(run(headless({"--frames", "380", "--seed", "7", "--screenshot",
+                                "120:" + path(std::string(name) + "_logo.png"), "--screenshot",
+                                "370:" + path(std::string(name) + "_cover.png"), "--dump-state",
+                                path(std::string(name) + ".json")})),
+                  0)
+            << log();
+    }
+    EXPECT_EQ(text("a_logo.png"), text("b_logo.png"));
+    EXPECT_EQ(text("a_cover.png"), text("b_cover.png"));
+    EXPECT_EQ(text("a.json"), text("b.json"));
+}
+
 TEST_F(HeadlessRun, BackOnTheCoverQuitsCleanlyAndSavesTheRecord) {
     {
         std::ofstream script(path("back.txt"));
@@ -213,4 +231,39 @@ TEST_F(HeadlessRun, ScriptedTripToTheBackgroundDrivesTheReturnAd) {
         const bool yellow = middle[0] > 200 && middle[1] > 150 && middle[2] < 100;
         EXPECT_EQ(yellow, c.returnAd);
     }
+}
+
+// Needs the generated UI forms: the button's place comes from them.
+TEST_F(HeadlessRun, PressingTheCoverExitButtonOpensTheExitDialog) {
+    using TAVO_GAME_LIB::FengMianPage;
+    using TAVO_GAME_LIB::UIData;
+    engine::FileUtils::getInstance()->setAssetRoot(BUBBLES_ASSET_ROOT);
+    UIData::getInstance()->load("uiform.bin");
+    const engine::Rect exit = UIData::getInstance()->getBlockRectOpenGL(FengMianPage::kForm, FengMianPage::kExitBlock);
+    UIData::destoryInstance();
+    if (exit.size.width <= 0.0f) GTEST_SKIP() << "the generated forms have no cover exit button yet";
+    const float x = exit.origin.x + exit.size.width / 2.0f;
+    const float y = exit.origin.y + exit.size.height / 2.0f;
+    {
+        std::ofstream script(path("exit.txt"));
+        script << "450 down " << x << " " << y << "\n452 up " << x << " " << y << "\n";
+    }
+    ASSERT_EQ(run(headless({"--frames", "520", "--script", path("exit.txt"), "--screenshot", "440:" + path("cover.png"),
+                            "--dump-at", "440:" + path("cover.json"), "--dump-state", path("dialog.json")})),
+              0)
+        << log();
+    EXPECT_EQ(json("cover.json")["pages"], nlohmann::json::array({"FengMianPage"}));
+    EXPECT_EQ(json("dialog.json")["pages"], nlohmann::json::array({"FengMianPage", "GameExitPage"})) << log();
+
+    // The cover draws its picture: most of the screen is not the black clear colour.
+    const Picture cover = picture("cover.png");
+    int lit = 0;
+    int probes = 0;
+    for (int py = 8; py < cover.height; py += 16) {
+        for (int px = 8; px < cover.width; px += 16, ++probes) {
+            const uint8_t* p = cover.at(px, py);
+            if (p[0] + p[1] + p[2] > 24) ++lit;
+        }
+    }
+    EXPECT_GT(lit, probes / 2);
 }
