@@ -419,6 +419,7 @@ void DesktopHost::tearDown() {
     _frameRenderer.reset();
     _offscreen = nullptr;
     _backend.reset();
+    shutdownWindowSystem();
     engine::log("HOST: stopped after %lld frames", _frame);
 }
 

@@ -95,6 +95,8 @@ float fitScaleForDisplay() {
     return std::clamp(scale, 0.1f, 1.0f);
 }
 
+void shutdownWindowSystem() { SDL_Quit(); }
+
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

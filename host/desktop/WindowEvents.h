@@ -37,6 +37,9 @@ float fitScaleForDisplay();
 // the swap key.
 engine::KeyCode mapDesktopKey(int sdlKeyCode);
 
+// Closes what is left of the window system once every backend has gone.
+void shutdownWindowSystem();
+
 // Seconds from a steady clock, and a sleep, for pacing the window at 60 fps.
 double steadySeconds();
 void sleepSeconds(double seconds);
