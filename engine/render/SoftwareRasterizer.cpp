@@ -158,6 +158,31 @@ inline uint32_t add32(const uint32_t src, const uint32_t dst) {
     return r | (g << 8) | (b << 16) | (dst & 0xFF000000u);
 }
 
+// The steps k in [0, n) where lo <= f0 + df * k <= hi, as [k0, k1).
+void interiorRange(const int64_t f0, const int64_t df, const int64_t lo, const int64_t hi, const int n, int& k0,
+                   int& k1) {
+    if (df == 0) {
+        const bool in = f0 >= lo && f0 <= hi;
+        k0 = 0;
+        k1 = in ? n : 0;
+        return;
+    }
+    double a = static_cast<double>(lo - f0) / static_cast<double>(df);
+    double b = static_cast<double>(hi - f0) / static_cast<double>(df);
+    if (df < 0) std::swap(a, b);
+    // Stay one step inside the exact bounds: rounding must never let a step out.
+    k0 = static_cast<int>(std::clamp(std::ceil(a) + 1.0, 0.0, static_cast<double>(n)));
+    k1 = static_cast<int>(std::clamp(std::floor(b), 0.0, static_cast<double>(n)));
+    if (k1 < k0) k1 = k0;
+}
+
+// Largest 16.16 texel coordinate that needs no clamping: nearest reads texel
+// c >> 16; bilinear reads (c - 0.5) >> 16 and the one after it.
+int64_t upperBound(const int size, const bool bilinear) {
+    const int64_t s = static_cast<int64_t>(size);
+    return bilinear ? ((s - 1) << 16) + 32767 : (s << 16) - 1;
+}
+
 struct Plane {
     float dx = 0.0f, dy = 0.0f, base = 0.0f;  // value at (x, y) = base + dx * x + dy * y
 };
@@ -393,57 +418,42 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
         const int64_t dvfx = static_cast<int64_t>(pv.dx * 65536.0f);
         if (fastAlpha) {
             // Common case: textured, one colour for the whole triangle, normal
-            // blending. Texel coordinates are affine along the span, so when
-            // both ends sample inside the texture every pixel between does and
-            // the clamps can go.
-            const int64_t lastU = ufx + dufx * (xe - 1 - xs), lastV = vfx + dvfx * (xe - 1 - xs);
-            const int64_t lo = bilinear ? 32768 : 0;
-            const int64_t hiU = (static_cast<int64_t>(texW) << 16) - (bilinear ? 32769 : 1);
-            const int64_t hiV = (static_cast<int64_t>(texH) << 16) - (bilinear ? 32769 : 1);
-            const bool inside = std::min(ufx, lastU) >= lo && std::max(ufx, lastU) <= hiU &&
-                                std::min(vfx, lastV) >= lo && std::max(vfx, lastV) <= hiV;
-            if (inside && bilinear) {
-                const size_t stride = static_cast<size_t>(texW) * 4;
-                for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
-                    const int64_t su = ufx - 32768, sv = vfx - 32768;
-                    const unsigned fx = static_cast<unsigned>((su >> 8) & 255), fy = static_cast<unsigned>((sv >> 8) & 255);
-                    const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
-                    uint32_t texel = bilinear32(r0, r0 + stride, static_cast<uint16_t>(fx), static_cast<uint16_t>(fy));
-                    if (!white) {
-                        texel = mul255(texel & 0xFFu, t.c[0].r) | (mul255((texel >> 8) & 0xFFu, t.c[0].g) << 8) |
-                                (mul255((texel >> 16) & 0xFFu, t.c[0].b) << 16) | (mul255(texel >> 24, t.c[0].a) << 24);
-                    }
-                    const unsigned a = texel >> 24;
-                    if (a == 0) continue;
-                    store32(d, additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
-                }
-                continue;
-            }
-            if (inside && white) {
-                for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
-                    const uint32_t texel = load32(tex + (static_cast<size_t>(vfx >> 16) * texW + static_cast<size_t>(ufx >> 16)) * 4);
-                    const unsigned a = texel >> 24;
-                    if (a == 0) continue;
-                    store32(d, additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
-                }
-                continue;
-            }
-            for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
+            // or additive blending. Texel coordinates are affine along the
+            // span, so the pixels that sample inside the texture (no clamping
+            // needed) form one interval [k0, k1).
+            const int n = xe - xs;
+            const int64_t margin = bilinear ? 32768 : 0;
+            int k0 = 0;
+            int k1 = n;
+            interiorRange(ufx, dufx, margin, upperBound(texW, bilinear), n, k0, k1);
+            int kv0 = 0;
+            int kv1 = n;
+            interiorRange(vfx, dvfx, margin, upperBound(texH, bilinear), n, kv0, kv1);
+            k0 = std::max(k0, kv0);
+            k1 = std::max(k0, std::min(k1, kv1));
+            const size_t stride = static_cast<size_t>(texW) * 4;
+            for (int k = 0; k < n; ++k, d += 4, ufx += dufx, vfx += dvfx) {
                 uint32_t texel;
+                const bool inside = k >= k0 && k < k1;
                 if (bilinear) {
                     const int64_t su = ufx - 32768, sv = vfx - 32768;
-                    const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
-                    const unsigned fx = static_cast<unsigned>((su >> 8) & 255), fy = static_cast<unsigned>((sv >> 8) & 255);
-                    const int x0 = std::clamp(ix, 0, texW - 1), x1 = std::clamp(ix + 1, 0, texW - 1);
-                    const int y0 = std::clamp(iy, 0, texH - 1), y1 = std::clamp(iy + 1, 0, texH - 1);
-                    const uint8_t* r0 = tex + static_cast<size_t>(y0) * texW * 4;
-                    const uint8_t* r1 = tex + static_cast<size_t>(y1) * texW * 4;
-                    texel = bilinear32(r0 + x0 * 4, r0 + x1 * 4, r1 + x0 * 4, r1 + x1 * 4, static_cast<uint16_t>(fx),
-                                       static_cast<uint16_t>(fy));
+                    const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
+                    if (inside) {
+                        const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+                        texel = bilinear32(r0, r0 + stride, fx, fy);
+                    } else {
+                        const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+                        const int x0 = std::clamp(ix, 0, texW - 1), x1 = std::clamp(ix + 1, 0, texW - 1);
+                        const uint8_t* r0 = tex + static_cast<size_t>(std::clamp(iy, 0, texH - 1)) * stride;
+                        const uint8_t* r1 = tex + static_cast<size_t>(std::clamp(iy + 1, 0, texH - 1)) * stride;
+                        texel = bilinear32(r0 + x0 * 4, r0 + x1 * 4, r1 + x0 * 4, r1 + x1 * 4, fx, fy);
+                    }
+                } else if (inside) {
+                    texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
                 } else {
                     const int ix = std::clamp(static_cast<int>(ufx >> 16), 0, texW - 1);
                     const int iy = std::clamp(static_cast<int>(vfx >> 16), 0, texH - 1);
-                    texel = load32(tex + (static_cast<size_t>(iy) * texW + ix) * 4);
+                    texel = load32(tex + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * 4);
                 }
                 if (!white) {
                     texel = mul255(texel & 0xFFu, t.c[0].r) | (mul255((texel >> 8) & 0xFFu, t.c[0].g) << 8) |
