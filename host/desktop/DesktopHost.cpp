@@ -397,6 +397,11 @@ bool DesktopHost::saveScreenshot(const std::string& path) {
 
 void DesktopHost::tearDown() {
     if (_app && !_options.dumpStatePath.empty() && !writeStateDump(_options.dumpStatePath, _frame)) ++_outputFailures;
+    for (const std::vector<FrameFile>* files : {&_options.screenshots, &_options.dumps}) {
+        for (const FrameFile& f : *files) {
+            if (f.frame > _frame) engine::log("HOST: [%s] not written: the run ended at frame %lld", f.path.c_str(), _frame);
+        }
+    }
     if (_overlay) _overlay->releaseNodes();
 
     // Ending the Director releases the first scene; the boot layer's teardown
