@@ -61,8 +61,7 @@ void GirlSpineNode::setCompleteSpine(const int newState) {
     if (!isState(newState) || !spine) return;
     engine::SkeletonAnimation* skeleton = spine;
     spine->setCompleteListener([this, skeleton, newState](engine::skeleton::TrackEntry*) {
-        // NOTE: the listener is replaced from inside its own call; the copy
-        // keeps what it needs on the stack.
+        // The skeleton calls a copy of its listener, so clearing it here is safe.
         state = newState;
         skeleton->setCompleteListener(nullptr);
         skeleton->setAnimation(0, kStateAnimations[newState], true);
