@@ -1,7 +1,5 @@
 #include "bubbles/IceBubble.h"
 
-#include "models/AniPlayer.h"
-
 IceBubble* IceBubble::createCustom(engine::SpriteFrame* frame, int kind, int subType, int row, int col) {
     return createBubble<IceBubble>(frame, kind, subType, row, col);
 }

@@ -2,10 +2,13 @@
 
 #include <sys/time.h>
 
+#include <cstdio>
+
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleDefinition.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/text/Label.h"
 #include "engine/texture/SpriteFrame.h"
 #include "engine/texture/Texture2D.h"
 #include "media/SoundEffectManager.h"
@@ -23,6 +26,10 @@ constexpr const char* kBoomParticle = "lizi/bubble_boom.plist";
 constexpr const char* kPopSound = "sounds/BubblePop.wav";
 constexpr double kPopSoundGapSec = 0.06;
 constexpr float kTextureBubbleSize = 62.0f;
+constexpr const char* kCounterFont = "fonts/Banzai_Jua_Maru_011.ttf";
+constexpr float kCounterFontSize = 36.0f;
+constexpr int kCounterZ = 1;
+constexpr int kCounterTag = 1111;
 // Key-frame effect mask every bubble animation is played with.
 constexpr int kKeyFrameEffects = 7926;
 
@@ -120,6 +127,20 @@ void MySprite::addDeathParticle(engine::Node* parent, const char* file, const en
 
 void MySprite::addBoomParticle(engine::Node* parent, const engine::Color4F& colour) const {
     addDeathParticle(parent, kBoomParticle, &colour);
+}
+
+void MySprite::showCounter(engine::RefPtr<engine::Label>& label, int step) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", step);
+    if (label && label->getParent() == this) {
+        label->setString(text);
+        return;
+    }
+    label = engine::Label::createWithTTF(text, kCounterFont, kCounterFontSize);
+    if (label) {
+        label->setPosition(centre());
+        addChild(label.get(), kCounterZ, kCounterTag);
+    }
 }
 
 void MySprite::playPopSound() {

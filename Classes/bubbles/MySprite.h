@@ -5,12 +5,14 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 #include "engine/sprite/Sprite.h"
 // NOTE: Sprite holds its texture by RefPtr, so a subclass's destructor needs
 // the complete type.
 #include "engine/texture/Texture2D.h"
 
 namespace engine {
+class Label;
 class SpriteFrame;
 }  // namespace engine
 
@@ -93,6 +95,9 @@ protected:
     void addDeathParticle(engine::Node* parent, const char* file, const engine::Color4F* colour) const;
     // The pop of an ordinary bubble: "lizi/bubble_boom.plist" in `colour`.
     void addBoomParticle(engine::Node* parent, const engine::Color4F& colour) const;
+    // The turn counter of the counting bubbles: `label` shows `step`, made
+    // (centred, z 1, tag 1111) unless it is still this bubble's child.
+    void showCounter(engine::RefPtr<engine::Label>& label, int step);
     // The pop sound, when sound is on; callers decide about throttling.
     static void playPopSound();
     // Removes the bubble from its parent with cleanup.
