@@ -1,7 +1,9 @@
 // The asset compiler: turns the readable sources under assets/ into the game's
 // binary configuration files and frame animations in the asset root.
 // Usage: assetc <sources> <staging> <font.ttf> <asset root> <stamp file>
+//        assetc --preview <asset root> <out dir> [form...]   (pictures of the forms)
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -9,6 +11,7 @@
 #include "Assetc.h"
 #include "Forms.h"
 #include "Maps.h"
+#include "Preview.h"
 #include "Scenes.h"
 #include "writers/I18nWriter.h"
 #include "writers/SoundTableWriter.h"
@@ -127,6 +130,13 @@ void checkRequired(Context& ctx, const std::map<std::string, AnimClass>& classes
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--preview") {
+        std::vector<int> forms;
+        for (int i = 4; i < argc; ++i) forms.push_back(std::atoi(argv[i]));
+        if (forms.empty())
+            for (int i = 0; i <= 18; ++i) forms.push_back(i);
+        return runPreview(argv[2], argv[3], forms);
+    }
     if (argc != 6) {
         std::fprintf(stderr, "usage: %s <sources> <staging> <font.ttf> <asset root> <stamp>\n", argv[0]);
         return 2;
