@@ -126,7 +126,8 @@ void AdOverlay::buildNodes() {
     panel->drawSegment(kCloseCentre + Vec2(-arm, arm), kCloseCentre + Vec2(arm, -arm), 5.0f, cross);
     _fullAd->addChild(panel);
     addLabel(_fullAd.get(), "ADVERTISEMENT", 64.0f, Vec2(360.0f, 700.0f), engine::Color4B(40, 30, 10, 255));
-    addLabel(_fullAd.get(), "(simulated on the desktop)", 32.0f, Vec2(360.0f, 600.0f), engine::Color4B(40, 30, 10, 255));
+    addLabel(_fullAd.get(), "(simulated on the desktop)", 32.0f, Vec2(360.0f, 600.0f),
+             engine::Color4B(40, 30, 10, 255));
     addLabel(_fullAd.get(), "Click the ad to count a click. The X or the back key closes it; it closes by itself "
                             "after two seconds.",
              28.0f, Vec2(360.0f, 300.0f), engine::Color4B(230, 230, 230, 255));

@@ -127,7 +127,8 @@ bool DesktopHost::setUpRenderer() {
 
 void DesktopHost::setUpAudio() {
     const engine::AudioBackendEntry table[] = {engine::kSdlAudioBackendEntry, engine::kNullAudioBackendEntry};
-    const std::string wanted = _options.headless ? engine::kNullAudioBackendEntry.name : engine::kSdlAudioBackendEntry.name;
+    const std::string wanted =
+        _options.headless ? engine::kNullAudioBackendEntry.name : engine::kSdlAudioBackendEntry.name;
     const std::string used = engine::AudioEngine::getInstance()->selectBackend(table, 2, wanted);
     engine::log("HOST: sound through the \"%s\" backend", used.c_str());
 }
@@ -399,7 +400,8 @@ void DesktopHost::tearDown() {
     if (_app && !_options.dumpStatePath.empty() && !writeStateDump(_options.dumpStatePath, _frame)) ++_outputFailures;
     for (const std::vector<FrameFile>* files : {&_options.screenshots, &_options.dumps}) {
         for (const FrameFile& f : *files) {
-            if (f.frame > _frame) engine::log("HOST: [%s] not written: the run ended at frame %lld", f.path.c_str(), _frame);
+            if (f.frame <= _frame) continue;
+            engine::log("HOST: [%s] not written: the run ended at frame %lld", f.path.c_str(), _frame);
         }
     }
     if (_overlay) _overlay->releaseNodes();

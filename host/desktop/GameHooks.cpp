@@ -3,14 +3,53 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "game/GameLayer.h"
+#include "game/LevelInfoData.h"
+#include "pages/FengMianPage.h"
+#include "pages/GameLayerPage.h"
+#include "ui/UILayer.h"
 
 namespace desktop {
 
 namespace {
 
+using TAVO_GAME_LIB::FengMianPage;
+using TAVO_GAME_LIB::GameLayerPage;
+using TAVO_GAME_LIB::UILayer;
+
 PlayStateProvider& provider() {
     static PlayStateProvider s_provider;
     return s_provider;
+}
+
+FengMianPage* findCover(UILayer* ui) {
+    engine::Node* root = ui->getPageRoot();
+    if (!root) return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        if (auto* cover = dynamic_cast<FengMianPage*>(child)) return cover;
+    }
+    return nullptr;
+}
+
+bool readRunningPlayLayer(PlayState& s) {
+    UILayer* ui = UILayer::getCurrent();
+    GameLayerPage* page = ui ? ui->getGameLayerPage() : nullptr;
+    GameLayer* layer = page ? page->getGameLayer() : nullptr;
+    if (!layer) return false;
+    s.level = page->getLevel();
+    s.levelResult = layer->levelResult;
+    s.shotsLeft = layer->shotsLeft;
+    s.g_nscore = g_nscore;
+    s.freedTargets = layer->freedTargets;
+    s.targetCount = g_LevelInfoData ? g_LevelInfoData->targetCount : 0;
+    s.boardRows = layer->boardRows;
+    s.usedRows = layer->usedRows;
+    s.scrollRows = layer->scrollRows;
+    s.comboCount = layer->comboCount;
+    s.currentKind = layer->currentKind;
+    s.nextKind = layer->nextKind;
+    s.thirdKind = layer->thirdKind;
+    return true;
 }
 
 }  // namespace
@@ -22,13 +61,23 @@ bool readPlayState(PlayState& state) {
     return p && p(state);
 }
 
-// TODO: open GameLayerPage for `level` here once the in-play page exists.
+// The same step as the cover's play button for a new player, with any level.
 bool openInPlayPage(const int level) {
-    engine::log("HOST: the in-play page is not available yet; level %d not opened, staying on the cover", level);
-    return false;
+    UILayer* ui = UILayer::getCurrent();
+    FengMianPage* cover = ui ? findCover(ui) : nullptr;
+    if (!cover) {
+        engine::log("HOST: no cover page to leave; level %d not opened", level);
+        return false;
+    }
+    GameLayerPage* page = GameLayerPage::create(level);
+    if (!page) {
+        engine::log("HOST: the in-play page of level %d could not be made", level);
+        return false;
+    }
+    cover->replaceBy(page, 0, false, false);
+    return true;
 }
 
-// TODO: register a provider reading GameLayer once the play layer exists.
-void installPlayStateProvider() { setPlayStateProvider(PlayStateProvider()); }
+void installPlayStateProvider() { setPlayStateProvider(readRunningPlayLayer); }
 
 }  // namespace desktop

@@ -1,7 +1,7 @@
 // The two places where the desktop program reaches into the play layer:
 // opening a level for --level, and reading the play values for the state
-// dumps. Both live in GameHooks.cpp so the code that knows the in-play page
-// and GameLayer fills them in one file; the rest of the host only calls them.
+// dumps. GameHooks.cpp is the one host file that knows the in-play page and
+// GameLayer; the rest of the host only calls these.
 #pragma once
 
 #include <functional>

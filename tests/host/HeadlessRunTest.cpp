@@ -143,17 +143,15 @@ TEST_F(HeadlessRun, BadScriptLinesAreLoggedAndTheRunGoesOn) {
 }
 
 TEST_F(HeadlessRun, BootsThroughLogoAndLoadingToTheCover) {
-    ASSERT_EQ(run(headless({"--frames", "400", "--level", "3", "--screenshot", "100:" + path("logo.png"), "--dump-at",
-                            "100:" + path("logo.json"), "--dump-at", "250:" + path("loading.json"), "--dump-state",
-                            path("cover.json")})),
+    ASSERT_EQ(run(headless({"--frames", "440", "--screenshot", "100:" + path("logo.png"), "--screenshot",
+                            "440:" + path("cover.png"), "--dump-at", "100:" + path("logo.json"), "--dump-at",
+                            "250:" + path("loading.json"), "--dump-state", path("cover.json")})),
               0)
         << log();
     EXPECT_EQ(json("logo.json")["pages"], nlohmann::json::array());
     EXPECT_EQ(json("loading.json")["pages"], nlohmann::json::array({"LoadingPage"}));
     EXPECT_EQ(json("cover.json")["pages"], nlohmann::json::array({"FengMianPage"}));
     EXPECT_NE(text("data/events.jsonl").find(R"("label":"fengmian")"), std::string::npos) << text("data/events.jsonl");
-    // The level option waits for the cover, then asks the game for the level.
-    EXPECT_NE(log().find("opening level 3"), std::string::npos) << log();
 
     // The logo sits at the centre of a black screen.
     const Picture logo = picture("logo.png");
@@ -168,6 +166,52 @@ TEST_F(HeadlessRun, BootsThroughLogoAndLoadingToTheCover) {
         }
     }
     EXPECT_GT(bright, 50) << "no logo near the centre";
+
+    // The cover: a bright sky, the green play button below the middle, the
+    // red exit button in the top right corner (picture rows run downwards).
+    const Picture cover = picture("cover.png");
+    ASSERT_EQ(cover.height, 1280);
+    const struct {
+        const char* what;
+        int x, y;
+        int channel;  // the one that dominates: 0 red, 1 green
+    } probes[] = {{"play button", 300, 795, 1}, {"exit button", 655, 100, 0}};
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(probe.what);
+        const uint8_t* p = cover.at(probe.x, probe.y);
+        const int other = probe.channel == 0 ? 1 : 0;
+        EXPECT_GT(p[probe.channel], p[other] + 40) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+        EXPECT_GT(p[probe.channel], p[2] + 40) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+    const uint8_t* sky = cover.at(40, 200);
+    EXPECT_GT(sky[0] + sky[1] + sky[2], 500) << "the sky is not drawn";
+}
+
+TEST_F(HeadlessRun, LevelOptionOpensThePlayPageAndTheDumpShowsTheBoard) {
+    ASSERT_EQ(run(headless({"--frames", "500", "--seed", "2", "--level", "1", "--dump-state", path("play.json")})), 0)
+        << log();
+    EXPECT_NE(log().find("opening level 1"), std::string::npos) << log();
+    const nlohmann::json dump = json("play.json");
+    EXPECT_EQ(dump["pages"], nlohmann::json::array({"GameLayerPage"}));
+    EXPECT_EQ(dump["level"], 1);
+    EXPECT_EQ(dump["levelResult"], 0);
+    EXPECT_GT(dump["shotsLeft"].get<int>(), 0);
+    for (const char* key : {"g_nscore", "freedTargets", "targetCount", "boardRows", "usedRows", "scrollRows",
+                            "comboCount", "currentKind", "nextKind", "thirdKind"}) {
+        EXPECT_TRUE(dump[key].is_number_integer()) << key;
+    }
+    const nlohmann::json& cells = dump["cells"];
+    ASSERT_TRUE(cells.is_array());
+    ASSERT_FALSE(cells.empty());
+    int targets = 0;
+    for (const nlohmann::json& cell : cells) {
+        for (const char* key : {"row", "column", "typeID", "dataValue", "normalBubbleSubType", "extraValue"}) {
+            ASSERT_TRUE(cell[key].is_number_integer()) << key << " in " << cell;
+        }
+        if (cell["normalBubbleSubType"] == 51) ++targets;
+    }
+    // The level's targets are among the dumped cells.
+    EXPECT_EQ(targets, dump["targetCount"].get<int>());
 }
 
 TEST_F(HeadlessRun, SameSeedRepeatsTheRunExactly) {
@@ -227,8 +271,8 @@ TEST_F(HeadlessRun, ScriptedTripToTheBackgroundDrivesTheReturnAd) {
         const bool adShown = log().find(R"(full-screen ad "homecustom" shown)") != std::string::npos;
         EXPECT_EQ(adShown, c.returnAd) << log();
         const Picture after = picture("after.png");
-        const uint8_t* middle = after.at(360, 640);
-        const bool yellow = middle[0] > 200 && middle[1] > 150 && middle[2] < 100;
+        const uint8_t* panel = after.at(600, 800);  // inside the ad's yellow panel, beside the cover's button
+        const bool yellow = panel[0] > 200 && panel[1] > 150 && panel[2] < 80;
         EXPECT_EQ(yellow, c.returnAd);
     }
 }
