@@ -256,6 +256,12 @@ void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int te
             t.v[k] = v.uv.y;
             t.c[k] = v.color;
         }
+        const float minY = std::min({t.y[0], t.y[1], t.y[2]});
+        const float maxY = std::max({t.y[0], t.y[1], t.y[2]});
+        if (!(maxY > minY)) continue;  // flat, or NaN
+        t.rowMin = static_cast<int>(std::clamp(std::ceil(minY - 0.5f), 0.0f, static_cast<float>(_height)));
+        t.rowMax = static_cast<int>(std::clamp(std::ceil(maxY - 0.5f), 0.0f, static_cast<float>(_height)));
+        if (t.rowMin >= t.rowMax) continue;
         _tris.push_back(t);
     }
     _commands.back().triCount = _tris.size() - _commands.back().firstTri;
@@ -338,7 +344,11 @@ void SoftwareRasterizer::drawTile(const int y0, const int y1) const {
         const int cy0 = std::max(y0, cmd.clip.y0);
         const int cy1 = std::min(y1, cmd.clip.y1);
         if (cy0 >= cy1) continue;
-        for (size_t i = 0; i < cmd.triCount; ++i) drawTriangle(cmd, _tris[cmd.firstTri + i], cy0, cy1);
+        for (size_t i = 0; i < cmd.triCount; ++i) {
+            const Tri& t = _tris[cmd.firstTri + i];
+            if (t.rowMax <= cy0 || t.rowMin >= cy1) continue;
+            drawTriangle(cmd, t, std::max(cy0, t.rowMin), std::min(cy1, t.rowMax));
+        }
     }
 }
 

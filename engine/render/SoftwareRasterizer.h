@@ -51,6 +51,7 @@ private:
         float x[3], y[3];
         float u[3], v[3];
         Color4B c[3];
+        int rowMin = 0, rowMax = 0;  // rows whose centres it may cover, half-open
     };
     struct Command {
         const uint8_t* tex = nullptr;
