@@ -412,4 +412,43 @@ private:
     int startShots = 0;  // the level's remainingBubble, kept past the record
     bool curtainStarted = false;
     bool boardArrived = false;
+
+    // --- shooting ---
+    // Touch areas and the firing step of a release.
+    bool touchesGiftBox(const engine::Vec2& p);
+    void releaseOnSwapControl(const engine::Vec2& p);
+    void fire();
+    // The player's swap, only for a launcher at rest holding more than one
+    // shot with no booster armed; false when nothing was swapped.
+    bool swapShooterBubbles();
+    void pressBarrel();
+    // The barrel springs back and then resetRotation runs.
+    void releaseBarrel();
+    // The height on the screen a shot must reach to land by the top rule.
+    float topLineY() const;
+    // The preview walk from the launch point into linePoints.
+    void simulateLine();
+    // Armed boosters are used up by the shot being fired.
+    void usePropShots();
+    // The top rule, or the nearest free cell of the highest row that has one
+    // when every row-0 cell under the shot is taken; (-1, -1) on a full board.
+    engine::Vec2 landAtTop(const engine::Vec2& point);
+    void abandonShot();
+    // A shot that crossed the hit bubble's centre line goes back to its side.
+    engine::Vec2 nudgeBack(const engine::Vec2& point, const engine::Vec2& centre) const;
+    // True when the hit cell is destroyed or emptied and the shot flies on.
+    bool passThrough(int row, int column);
+    void removeCell(const engine::Vec2& cell);
+    bool groupPops() const;
+    void resetShotNotes();
+    void addRainbowParticle(const engine::Vec2& cell);
+    engine::Vec2 nextBubblePlace() const;
+    engine::Vec2 thirdBubblePlace() const;
+    // True when a neighbour of the cell has no sprite or a transparent one.
+    bool isExposed(int row, int column) const;
+    void flyNextToLauncher(float nextScale);
+    void flyThirdToNext();
+    void shrinkShooter(bool reskinThird);
+    void startShotsWarning();
+    void showShotsChange(const engine::Vec2& cell, const char* text, const engine::Color3B& colour);
 };

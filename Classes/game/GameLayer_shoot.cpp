@@ -1,23 +1,27 @@
-// Shooting: touches and aiming, the flight of a shot, snapping it into the
-// grid, and the shooter queue. The bodies here keep a turn going from touch
-// to landing; the aiming line and the launcher animations are still to come.
+// Shooting: touches and aiming with the dotted preview line, the flight of a
+// shot with its wall bounces, the collision tests, snapping the shot into the
+// grid and the common path of a landing. The shooter queue is in
+// GameLayer_queue.cpp.
 #include "game/GameLayer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
-#include "app/Tools.h"
 #include "bubbles/MySprite.h"
-#include "bubbles/RainbowBubble.h"
 #include "data/UserDataManager.h"
+#include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/event/Touch.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/SpriteFrameCache.h"
+#include "game/Circle.h"
+#include "game/LSprite.h"
 #include "game/LevelInfoData.h"
 #include "media/SoundEffectManager.h"
+#include "models/CacheHelper.h"
 #include "pages/GameLayerPage.h"
 #include "ui/UILayer.h"
 
@@ -25,43 +29,57 @@ using TAVO_GAME_LIB::UserDataManager;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr double kPi = 3.14159265358979323846;
 constexpr float kMinFireAngle = 200.0f;
 constexpr float kMaxFireAngle = 340.0f;
 constexpr float kAimMargin = 70.0f;
 constexpr float kMoveAimMargin = 50.0f;
-constexpr float kWallInset = 31.0f;
+constexpr float kRightWallInset = 31.0f;
 constexpr float kLeftWall = 36.0f;  // 5 units of margin plus half a bubble
 constexpr float kShotSpeed = 2400.0f;
 constexpr float kSpeedStep = 25.0f;
 constexpr int kSubSteps = 3;
+constexpr double kSubStepShare = 0.33;
 constexpr float kShotRadius = 15.0f;
+constexpr float kProbeRadius = 18.0f;
 constexpr float kCellRadius = 31.0f;
+constexpr float kProbeStep = 16.6f;
+constexpr float kProbeTopAllowance = 26.5f;
+constexpr int kDotsAfterBounce = 5;
 constexpr float kReloadSec = 0.3f;
 constexpr float kReloadHeight = 20.0f;
-constexpr int kSwapKey = 74;
+constexpr float kWobbleUnit = 8.4f;
+constexpr float kWobbleOutSec = 0.2f;
+constexpr float kWobbleBackSec = 0.15f;
+constexpr float kDotSmall = 0.15f;
+constexpr float kDotLarge = 0.28f;
+constexpr float kDotPulseSec = 0.4f;
+constexpr float kFireDelaySec = 0.05f;
+constexpr float kShotsRefreshSec = 0.7f;
+constexpr float kGiftAreaMargin = 30.0f;
+constexpr float kSwapAreaSide = 100.0f;
+constexpr float kSwapAreaBelow = 50.0f;
+constexpr int kSwapHintFirstLevel = 4;
+constexpr int kSwapHintLastLevel = 6;
+constexpr int kTransparentKind = 81;
+constexpr int kHolderKind = 108;
+constexpr int kTargetSubType = 51;
+constexpr int kRainbowKind = 14;
+constexpr int kBombShot = 90;
+constexpr int kFireShot = 91;
+constexpr int kHammerShot = 92;
+constexpr int kNoWobbleSubType = -5;
+constexpr int kMaxCountedChangers = 7;
+constexpr const char* kSwapSound = "sounds/BubbleSwitch.wav";
+constexpr const char* kRainbowParticle = "lizi/caihongqiu.plist";
+constexpr const char* kPropPicture = "img/yuanhuan.png";
 
 void playSound(const char* path) {
     if (UserDataManager::g_bsound_flag) TAVO_GAME_LIB::SoundEffectManager::getInstance()->playSoundEffect(path);
 }
 
-// B.radius - A.radius < d < B.radius + A.radius, called on A with B.
-bool intersectsCircle(const engine::Vec2& a, const float ra, const engine::Vec2& b, const float rb) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    return rb - ra < d && d < rb + ra;
-}
-
-bool isLauncherKind(const int kind) {
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 69: case 70: case 86: case 87: case 14: case 90: case 91: case 92:
-            return true;
-        default:
-            return false;
-    }
-}
-
+// Colours whose picture the aiming dots borrow; kind 4 only lives on the board
+// but has a picture of its own.
 bool isColourKind(const int kind) {
     switch (kind) {
         case 0: case 1: case 2: case 3: case 4: case 69: case 70: case 86: case 87: return true;
@@ -69,14 +87,34 @@ bool isColourKind(const int kind) {
     }
 }
 
-engine::SpriteFrame* frameForKind(const int kind) {
-    const char* picture = MySprite::pictureForKind(kind);
-    return picture ? engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture) : nullptr;
-}
-
 TAVO_GAME_LIB::GameLayerPage* hostPage() {
     TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
     return ui ? ui->getGameLayerPage() : nullptr;
+}
+
+int currentLevel() { return UserDataManager::g_nCurrent_level; }
+
+bool isSwapHintLevel() { return currentLevel() >= kSwapHintFirstLevel && currentLevel() <= kSwapHintLastLevel; }
+
+void removeNode(engine::Node*& node) {
+    if (!node) return;
+    node->removeFromParentAndCleanup(true);
+    node = nullptr;
+}
+
+engine::Vec2 cellPoint(const int row, const int column) {
+    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
+}
+
+bool hitsCell(const Circle& probe, const engine::Vec2& centre, const float scale) {
+    return probe.intersectsCircle(Circle(centre, kCellRadius * scale));
+}
+
+// The barrel springs back: long, squashed, then at rest (0.8 both ways).
+engine::FiniteTimeAction* barrelSpring() {
+    return engine::Sequence::create(engine::ScaleTo::create(0.07f, 0.8f, 0.984f),
+                                    engine::ScaleTo::create(0.01f, 0.72f, 0.8f),
+                                    engine::ScaleTo::create(0.0166f, 0.8f, 0.8f));
 }
 
 }  // namespace
@@ -87,12 +125,18 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
     if (touches.empty()) return;
     const engine::Vec2 p = touches.front()->getLocation();
     if (p.y > visibleSize.height - topBarSize.height) return;
+    if (currentLevel() == 1) removeNode(swipeHint);
     if (levelResult == 1) return;
     if (getrunningtouchAction() != 0) {
         baclick = true;
         return;
     }
-    // TODO: booster buttons, the swap control and the level-1 hint come with the boosters.
+    if (touchesGiftBox(p)) {
+        btouch = true;
+        return;
+    }
+    const engine::Node* swapControl = getChildByTag(kSwapControlTag);
+    if (swapControl && swapControl->getBoundingBox().containsPoint(p) && shotsLeft <= 10) return;
     if (shotsLeft < 1) {
         btouch = true;
         shotsLeft = 0;
@@ -102,8 +146,24 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
     btouch = false;
     if (p.y > launchY + kAimMargin) {
         stillClick = true;
+        pressBarrel();
         get_curve_line(p);
     }
+}
+
+bool GameLayer::touchesGiftBox(const engine::Vec2& p) {
+    if (shotsLeft < 1) return false;
+    for (engine::Node* box : {static_cast<engine::Node*>(leftGift), static_cast<engine::Node*>(rightGift)}) {
+        if (!box) continue;
+        engine::Rect area = box->getBoundingBox();
+        area.origin.y -= kGiftAreaMargin;
+        area.size.width += kGiftAreaMargin;
+        area.size.height += kGiftAreaMargin;
+        if (!area.containsPoint(p)) continue;
+        // TODO: open the gift dialog, or the no-network notice, once they exist.
+        return true;
+    }
+    return false;
 }
 
 void GameLayer::onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event*) {
@@ -111,14 +171,16 @@ void GameLayer::onTouchesMoved(const std::vector<engine::Touch*>& touches, engin
     const engine::Vec2 p = touches.front()->getLocation();
     if (p.y > visibleSize.height - topBarSize.height) return;
     if (baclick && p.y > launchY + kMoveAimMargin) {
-        stillClick = true;
+        if (!stillClick) {
+            stillClick = true;
+            pressBarrel();
+        }
         update_Line(p);
         return;
     }
     if (stillClick) {
         stillClick = false;
-        // TODO: the barrel's release animation ends in resetRotation.
-        resetRotation();
+        releaseBarrel();
     }
     set_curve_state_reset();
 }
@@ -129,42 +191,163 @@ void GameLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches, engin
     if (p.y > visibleSize.height - topBarSize.height) return;
     set_curve_state_reset();
     stillClick = false;
+    // NOTE: firing waits on the gate too: while a shot flies the layer's
+    // touches are on, and a release then must not fire a second shot.
     const bool free = !btouch && levelResult != 1 && getrunningtouchAction() == 0;
-    // TODO: a release on the swap control swaps the shooter bubbles.
+    if (free) releaseOnSwapControl(p);
     baclick = false;
     if (!free || aimAngle < kMinFireAngle || aimAngle >= kMaxFireAngle || p.y <= launchY + kAimMargin) return;
+    fire();
+}
 
+void GameLayer::releaseOnSwapControl(const engine::Vec2& p) {
+    const engine::Node* swapControl = getChildByTag(kSwapControlTag);
+    if (!swapControl || shotsLeft <= 1) return;
+    const engine::Vec2 design((p.x - visibleOrigin.x) * 720.0f / visibleSize.width, p.y);
+    engine::Rect area = swapControl->getBoundingBox();
+    area.origin.x -= kSwapAreaSide;
+    area.origin.y -= kSwapAreaBelow;
+    area.size.width += 2.0f * kSwapAreaSide;
+    area.size.height += kSwapAreaBelow;
+    if (!area.containsPoint(design)) return;
+    if (isSwapHintLevel()) removeNode(swapHint);
+    swapShooterBubbles();
+    drawLine(lineDots, linePoints, lineCount);
+}
+
+void GameLayer::fire() {
     setTouchEnabled(false);
-    scheduleOnce([this](float dt) { resume_game(dt); }, 0.05f, "resume_game");
+    scheduleOnce([this](float dt) { resume_game(dt); }, kFireDelaySec, "resume_game");
     --shotsLeft;
     if (shotsLeft == 0) {
         if (TAVO_GAME_LIB::GameLayerPage* page = hostPage()) page->setTouchEnable(false);
+        setTouchEnabled(false);
     }
-    scheduleOnce([this](float) { display_upbubblecount(0); }, 0.7f, "display_upbubblecount");
+    if (shotsLeft == startShots + addBubbleCount - 1 && isSwapHintLevel()) removeNode(swapHint);
+    scheduleOnce([this](float) { display_upbubblecount(0); }, kShotsRefreshSec, "display_upbubblecount");
 }
 
 void GameLayer::onKeyReleased(const engine::KeyCode key, engine::Event*) {
-    if (static_cast<int>(key) != kSwapKey) return;
-    if (shotsLeft > 1) {
-        if (switchMode) {
-            replace_pandabubble1(1);
-        } else {
-            replace_pandabubble(0);
-        }
-    }
+    if (key != engine::KeyCode::KEY_SWAP) return;
+    // The key works only while the player could touch: not during the
+    // entrance, a flight or a swap already under way.
+    if (isTouchEnabled()) swapShooterBubbles();
     drawLine(lineDots, linePoints, lineCount);
+}
+
+bool GameLayer::swapShooterBubbles() {
+    if (shotsLeft <= 1 || levelResult == 1 || leftPropArmed || rightPropArmed) return false;
+    // NOTE: a swap moves shooterBubble, which is the flying shot while one is
+    // in the air; the gate keeps the swap for a launcher at rest.
+    if (getrunningtouchAction() != 0) return false;
+    setTouchEnabled(false);
+    if (switchMode) {
+        replace_pandabubble1(1);
+    } else {
+        replace_pandabubble(0);
+    }
+    playSound(kSwapSound);
+    return true;
+}
+
+void GameLayer::pressBarrel() {
+    if (launcherBarrel) launcherBarrel->runAction(engine::ScaleTo::create(0.01f, 0.84f, 0.528f));
+}
+
+void GameLayer::releaseBarrel() {
+    if (!launcherBarrel) {
+        resetRotation();
+        return;
+    }
+    launcherBarrel->runAction(
+        engine::Sequence::create(barrelSpring(), engine::CallFunc::create([this] { resetRotation(); })));
+}
+
+void GameLayer::resetRotation() {
+    if (launcherBarrel) launcherBarrel->setRotation(0.0f);
+    swapShooterBubbles();
 }
 
 // --- Aiming ----------------------------------------------------------------------
 
+void GameLayer::init_new_lbubble() {
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kDotPicture);
+    for (int i = 0; i < kLinePointCount; ++i) {
+        LSprite* dot = LSprite::createsprite(frame, 0);
+        lineDots[i] = dot;
+        linePoints[i] = grid::kNoCell;
+        if (!dot) continue;  // the frame cache has logged the missing picture
+        dot->setPosition(launchX, launchY);
+        dot->setScale(scale);
+        dot->index = i;
+        dot->setVisible(false);
+        addChild(dot, 2);
+    }
+    lineCount = 0;
+}
+
+float GameLayer::topLineY() const {
+    // Without its picture the rope still stands 15 units above the top row.
+    const float ropeY = ropeSprite ? ropeSprite->getPositionY()
+                                   : 15.0f + boardOffsetY + grid::kRowPitch * static_cast<float>(boardRows);
+    return ropeY * scale + grid::kRowPitch * scale * static_cast<float>(scrollRows);
+}
+
 void GameLayer::get_curve_line(const engine::Vec2& point) {
     if (failScheduled) return;
+    LSprite* probe = lineDots[0];
+    const engine::Vec2 launch(launchX, launchY);
+    if (probe) {
+        probe->setVisible(false);
+        probe->setPosition(launch);
+    }
     lineCount = 0;
     hitCell = grid::kNoCell;
-    aimAngle = std::atan2(launchY - point.y, point.x - launchX) * 180.0f / kPi;
+    aimAngle = std::atan2(launchY - point.y, point.x - launchX) * 180.0f / static_cast<float>(kPi);
     if (aimAngle < 0.0f) aimAngle += 360.0f;
     if (launcherBarrel) launcherBarrel->setRotation(aimAngle + 90.0f);
-    // TODO: simulate the dotted preview line and draw it.
+    if (aimAngle >= kMinFireAngle && aimAngle <= kMaxFireAngle) simulateLine();
+    drawLine(lineDots, linePoints, lineCount);
+}
+
+void GameLayer::simulateLine() {
+    LSprite* probe = lineDots[0];
+    const float right = visibleOrigin.x + visibleSize.width - kRightWallInset;
+    const float left = visibleOrigin.x + kLeftWall;
+    const float top = topLineY() - kProbeTopAllowance;
+    float angle = aimAngle;
+    engine::Vec2 position(launchX, launchY);
+    bool bounced = false;
+    int stepsAfterBounce = 0;
+    for (int step = 0; step < kLinePointCount && hitCell == grid::kNoCell; ++step) {
+        const double radians = angle * kPi / 180.0;
+        const float x = position.x + kProbeStep * static_cast<float>(std::cos(radians));
+        const float y = position.y - kProbeStep * static_cast<float>(std::sin(radians));
+        bool bounce = true;
+        if (x >= right) {
+            angle = 180.0f - angle;
+            position.x = right;
+        } else if (x <= left) {
+            angle = 180.0f - angle;
+            position.x = left;
+        } else {
+            position = engine::Vec2(x, y);
+            bounce = false;
+        }
+        if (probe) probe->setPosition(position);
+        linePoints[lineCount++] = position;
+        if (bounce) {
+            bounced = true;
+        } else if (bounced && ++stepsAfterBounce > kDotsAfterBounce && !extMode) {
+            return;
+        }
+        hitCell = get_new_collinsionpos(position);
+        if (position.y >= top && hitCell == grid::kNoCell) {
+            hitCell = get_topcolinsion(position);
+            if (probe) probe->setPosition(launchX, launchY);
+            return;
+        }
+    }
 }
 
 void GameLayer::update_Line(const engine::Vec2& point) {
@@ -174,42 +357,103 @@ void GameLayer::update_Line(const engine::Vec2& point) {
 }
 
 void GameLayer::set_curve_state_reset() {
-    // TODO: hide the dots in use once the dots exist.
-    for (int i = 0; i < lineCount && i < kLinePointCount; ++i) linePoints[i] = grid::kNoCell;
+    for (int i = 0; i < lineCount && i < kLinePointCount; ++i) {
+        if (LSprite* dot = lineDots[i]) {
+            dot->setVisible(false);
+            dot->point = grid::kNoCell;
+        }
+        linePoints[i] = grid::kNoCell;
+    }
     lineCount = 0;
 }
 
-void GameLayer::drawLine(LSprite**, engine::Vec2*, int) {
-    // TODO: show the dots along the stored points.
+void GameLayer::drawLine(LSprite** dots, engine::Vec2* points, const int count) {
+    if (!dots || !points) return;
+    const char* picture = isColourKind(currentKind) ? MySprite::pictureForKind(currentKind) : kDotPicture;
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture);
+    int drawn = 0;
+    for (int i = 0; i < count && i < kLinePointCount; i += 2) {
+        LSprite* dot = dots[i];
+        if (!dot) continue;
+        // The first points sit on the launcher itself.
+        if (i < 3) {
+            dot->setVisible(false);
+            continue;
+        }
+        dot->setPosition(points[i]);
+        dot->point = points[i];
+        dot->index = i;
+        dot->setVisible(true);
+        if (frame) dot->setSpriteFrame(frame);
+        const bool growsFirst = drawn++ % 2 == 0;
+        if (dot->getNumberOfRunningActions() > 0) continue;
+        if (extMode) {
+            dot->setScale(kDotLarge);
+            continue;
+        }
+        dot->setScale(kDotSmall);
+        const float firstScale = growsFirst ? kDotLarge : kDotSmall;
+        const float secondScale = growsFirst ? kDotSmall : kDotLarge;
+        dot->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            engine::ScaleTo::create(kDotPulseSec, firstScale), engine::ScaleTo::create(kDotPulseSec, secondScale))));
+    }
 }
 
-void GameLayer::resetRotation() {
-    if (launcherBarrel) launcherBarrel->setRotation(0.0f);
-    // TODO: the release also swaps the shooter bubbles when more than one shot is left.
-}
-
-engine::Vec2 GameLayer::get_new_collinsionpos(const engine::Vec2&) {
-    // TODO: the preview's collision test.
+engine::Vec2 GameLayer::get_new_collinsionpos(const engine::Vec2& point) {
+    const LevelInfoData* level = g_LevelInfoData;
+    if (!level) return grid::kNoCell;
+    const Circle probe(point, kProbeRadius * scale);
+    const int bottom = std::min(usedRows, level_file::kRows - 1);
+    const int topRow = usedRows <= 10 ? 0 : usedRows - 11;
+    for (int row = bottom; row >= topRow; --row) {
+        for (int column = 0; column < grid::kBoardColumns; ++column) {
+            const LevelCell& cell = level->cells[row][column];
+            if (!cell.occupied) continue;
+            if (cell.typeID == kTransparentKind && cell.normalBubbleSubType <= 0) continue;
+            if (cell.typeID == kHolderKind && cell.normalBubbleSubType == kTargetSubType) continue;
+            if (hitsCell(probe, getMapcoordinate(row, column), scale)) return cellPoint(row, column);
+        }
+    }
     return grid::kNoCell;
-}
-
-void GameLayer::init_new_lbubble() {
-    // TODO: the 150 aiming dots.
-    lineCount = 0;
 }
 
 // --- Flight --------------------------------------------------------------------
 
 void GameLayer::resume_game(float) {
-    // TODO: booster bookkeeping and the barrel's recoil.
+    usePropShots();
+    if (launcherBarrel) launcherBarrel->runAction(barrelSpring());
     if (aimAngle < kMinFireAngle || aimAngle > kMaxFireAngle) return;
     flyAngle = aimAngle;
     flySpeed = kShotSpeed;
     flyKind = currentKind;
     hitCell = grid::kNoCell;
+    if (shooterBubble) shooterBubble->lastPosition = shooterBubble->getPosition();
     schedule([this](float dt) { update_bubble(dt); }, "update_bubble");
     playSound("sounds/shoot.wav");
-    if (currentKind == 14) playSound("sounds/super_swap_tap.wav");
+    if (currentKind == kRainbowKind) playSound("sounds/super_swap_tap.wav");
+}
+
+void GameLayer::usePropShots() {
+    struct Side {
+        bool& armed;
+        int& count;
+        engine::Sprite* button;
+        engine::Label* label;
+    };
+    for (const Side& side : {Side{leftPropArmed, leftPropCount, leftPropButton, leftPropLabel},
+                             Side{rightPropArmed, rightPropCount, rightPropButton, rightPropLabel}}) {
+        if (!side.armed) continue;
+        side.armed = false;
+        if (side.count < 2) {
+            side.count = 0;
+            if (side.label) side.label->setVisible(false);
+            if (side.button) side.button->setOpacity(128);
+            continue;
+        }
+        --side.count;
+        if (side.button) side.button->setTexture(kPropPicture);
+        if (side.label) side.label->setString(std::to_string(side.count));
+    }
 }
 
 void GameLayer::update_bubble(const float dt) {
@@ -217,14 +461,14 @@ void GameLayer::update_bubble(const float dt) {
         unschedule("update_bubble");
         return;
     }
-    const float right = visibleOrigin.x + visibleSize.width - kWallInset;
+    const float right = visibleOrigin.x + visibleSize.width - kRightWallInset;
     const float left = visibleOrigin.x + kLeftWall;
     for (int i = 0; i < kSubSteps && hitCell == grid::kNoCell; ++i) {
         const engine::Vec2 p = shooterBubble->getPosition();
-        const double step = dt * 0.33 * flySpeed;
+        const double step = dt * kSubStepShare * flySpeed;
         const double radians = flyAngle * kPi / 180.0;
-        const float nx = static_cast<float>(p.x + step * std::cos(radians));
-        const float ny = static_cast<float>(p.y - step * std::sin(radians));
+        const double nx = p.x + step * std::cos(radians);
+        const double ny = p.y - step * std::sin(radians);
         if (nx >= right) {
             flyAngle = 180.0f - flyAngle;
             shooterBubble->setPosition(right, p.y);
@@ -232,15 +476,17 @@ void GameLayer::update_bubble(const float dt) {
             flyAngle = 180.0f - flyAngle;
             shooterBubble->setPosition(left, p.y);
         } else {
-            shooterBubble->setPosition(nx, ny);
+            shooterBubble->setPosition(static_cast<float>(nx), static_cast<float>(ny));
         }
         hitCell = get_collinsioncoord(shooterBubble->getPosition());
         shooterBubble->lastPosition = shooterBubble->getPosition();
-        const float top = (ropeSprite ? ropeSprite->getPositionY() : 0.0f) * scale +
-                          grid::kRowPitch * scale * static_cast<float>(scrollRows);
-        if (ny >= top && hitCell == grid::kNoCell) {
-            hitCell = get_topcolinsion(shooterBubble->getPosition());
+        if (ny >= topLineY() && hitCell == grid::kNoCell) {
+            hitCell = landAtTop(shooterBubble->getPosition());
             shooterBubble->setPosition(launchX, launchY);
+            if (hitCell == grid::kNoCell) {
+                abandonShot();
+                return;
+            }
         }
         if (hitCell == grid::kNoCell) {
             setTouchEnabled(true);
@@ -253,50 +499,145 @@ void GameLayer::update_bubble(const float dt) {
     flySpeed = std::min(flySpeed + kSpeedStep, maxFlySpeed);
 }
 
+engine::Vec2 GameLayer::landAtTop(const engine::Vec2& point) {
+    const engine::Vec2 cell = get_topcolinsion(point);
+    if (cell != grid::kNoCell || !g_LevelInfoData) return cell;
+    // Every row-0 cell under the shot is taken. Flying the same path again
+    // would loop for ever, so the shot takes the free cell nearest to it in
+    // the highest row that has one; every row above that row is full, so the
+    // cell hangs from it.
+    for (int row = 0; row < level_file::kRows; ++row) {
+        engine::Vec2 best = grid::kNoCell;
+        float bestDistance = 0.0f;
+        for (int column = 0; column < grid::kBoardColumns; ++column) {
+            if (g_LevelInfoData->cells[row][column].occupied) continue;
+            const float distance = point.distance(getMapcoordinate(row, column));
+            if (best == grid::kNoCell || distance < bestDistance) {
+                best = cellPoint(row, column);
+                bestDistance = distance;
+            }
+        }
+        if (best != grid::kNoCell) return best;
+    }
+    return grid::kNoCell;
+}
+
+void GameLayer::abandonShot() {
+    // Only a board without a single free cell gets here.
+    engine::logOnce("PLAY: no free cell left for the shot; it goes back to the launcher");
+    unschedule("update_bubble");
+    setTouchEnabled(true);
+    scheduleSettling();
+}
+
 engine::Vec2 GameLayer::get_collinsioncoord(const engine::Vec2& point) {
     const LevelInfoData* level = g_LevelInfoData;
     if (!level) return grid::kNoCell;
+    const Circle shot(point, kShotRadius * scale);
     for (int row = std::min(usedRows + 1, level_file::kRows - 1); row >= 0; --row) {
         for (int column = 0; column < grid::kBoardColumns; ++column) {
             if (!level->cells[row][column].occupied) continue;
             const engine::Vec2 centre = getMapcoordinate(row, column);
-            if (!intersectsCircle(point, kShotRadius * scale, centre, kCellRadius * scale)) continue;
-            engine::Vec2 p = point;
-            const engine::Vec2 q = shooterBubble ? shooterBubble->lastPosition : point;
-            if (q.x > centre.x && p.x < centre.x) p.x = centre.x + 1.0f;
-            if (q.x < centre.x && p.x > centre.x) p.x = centre.x - 1.0f;
-            if (q.y > centre.y && p.y < centre.y) p.y = centre.y + 1.0f;
-            if (q.y < centre.y && p.y > centre.y) p.y = centre.y - 1.0f;
-            // TODO: shots pass through transparent bubbles and collectible holders.
-            return get_MapPosition111(p, row, column);
+            if (!hitsCell(shot, centre, scale)) continue;
+            if (passThrough(row, column)) return grid::kNoCell;
+            return get_MapPosition111(nudgeBack(point, centre), row, column);
         }
     }
     return grid::kNoCell;
 }
 
+engine::Vec2 GameLayer::nudgeBack(const engine::Vec2& point, const engine::Vec2& centre) const {
+    engine::Vec2 p = point;
+    const engine::Vec2 q = shooterBubble ? shooterBubble->lastPosition : point;
+    if (q.x > centre.x && p.x < centre.x) p.x = centre.x + 1.0f;
+    if (q.x < centre.x && p.x > centre.x) p.x = centre.x - 1.0f;
+    if (q.y > centre.y && p.y < centre.y) p.y = centre.y + 1.0f;
+    if (q.y < centre.y && p.y > centre.y) p.y = centre.y - 1.0f;
+    return p;
+}
+
+bool GameLayer::passThrough(const int row, const int column) {
+    LevelCell& cell = g_LevelInfoData->cells[row][column];
+    const engine::Vec2 at = cellPoint(row, column);
+    if (cell.typeID == kTransparentKind && cell.normalBubbleSubType <= 0) {
+        if (MySprite* sprite = getBubbleSprite(at); sprite && bubbleLayer) {
+            if (MySprite* copy = sprite->clone()) {
+                copy->setPosition(sprite->getPosition());
+                bubbleLayer->addChild(copy);
+                effect_clusteringsuccess(copy);
+            }
+        }
+        removeCell(at);
+        return true;
+    }
+    if (cell.typeID == kHolderKind && cell.normalBubbleSubType == kTargetSubType) {
+        // Cleared first, so emptying the cell below cannot free the item twice.
+        cell.normalBubbleSubType = -1;
+        init_babyheaderUp(at);
+        if (MySprite* sprite = getBubbleSprite(at)) {
+            sprite->subType = -1;
+            effect_cluster_score(sprite);
+        }
+        removeCell(at);
+        return true;
+    }
+    return false;
+}
+
+void GameLayer::removeCell(const engine::Vec2& cell) {
+    if (getBubbleSprite(cell)) {
+        remove_bubble(cell);
+    } else {
+        clear_bubble(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    }
+}
+
 engine::Vec2 GameLayer::get_topcolinsion(const engine::Vec2& point) {
     const LevelInfoData* level = g_LevelInfoData;
     if (!level) return grid::kNoCell;
-    const int r = static_cast<int>(kShotRadius * scale);
+    const float r = static_cast<float>(static_cast<int>(kShotRadius * scale));
     const float half = grid::kCellPitch * scale / 2.0f;
+    // The shot's band touches the bottom edge of every row-0 cell, so only the
+    // horizontal extents decide; touching edges count.
     for (int column = 0; column < grid::kBoardColumns; ++column) {
         const engine::Vec2 c = getMapcoordinate(0, column);
-        const bool overlaps = point.x + static_cast<float>(r) >= c.x - half && point.x - static_cast<float>(r) <= c.x + half;
-        if (overlaps && !level->cells[0][column].occupied) return engine::Vec2(0.0f, static_cast<float>(column));
+        const bool overlaps = point.x + r >= c.x - half && point.x - r <= c.x + half;
+        if (overlaps && !level->cells[0][column].occupied) return cellPoint(0, column);
     }
     return grid::kNoCell;
 }
 
+// --- Landing --------------------------------------------------------------------
+
 void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite* shot) {
     add_snap_bubble(cell, shot);
-    // TODO: the special notes of the landing are reset and acted on here.
-    find_bubbleset(cell, flyKind, true, true, false);
-    if (matchList.size() >= 3) {
+    resetShotNotes();
+    const int row = static_cast<int>(cell.x);
+    const int column = static_cast<int>(cell.y);
+    const bool special = flyKind == kRainbowKind || flyKind == kBombShot || flyKind == kFireShot ||
+                         flyKind == kHammerShot;
+    if (flyKind == kRainbowKind) {
+        addRainbowParticle(cell);
+        // TODO: the rainbow's search of the groups around it comes with the boosters.
+    } else if (flyKind == kFireShot) {
+        find_oneAround(row, column);
+    } else if (flyKind == kBombShot || flyKind == kHammerShot) {
+        if (flyKind == kHammerShot) hammerShot = hammerFall = true;
+        find_twoAround(row, column);
+    } else {
+        find_bubbleset(cell, flyKind, true, true, false);
+        // TODO: the colour-changer's second group is searched here with the changer rules.
+    }
+    // TODO: the special bubbles noted by the search act here, in their fixed order.
+    playSound("audio/BubbleLand.wav");
+    if (special) {
+        // TODO: the special shots' own landing continues here with the boosters.
+    } else if (groupPops()) {
         process_findingbubble(cell);
     } else {
         update_comboCount(0.0f);
     }
-    playSound("audio/BubbleLand.wav");
+    // TODO: the per-turn rules (cherries, countdown, virus, producer, colour-changers) run here.
     if (switchMode) {
         process_findbubble1();
     } else {
@@ -306,11 +647,44 @@ void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite* shot) {
     scheduleSettling();
 }
 
+bool GameLayer::groupPops() const {
+    const int size = static_cast<int>(matchList.size());
+    if (!colourChangerFound) return size >= 3;
+    const int changers = std::min(static_cast<int>(colourChangerList.size()), kMaxCountedChangers);
+    return size - changers >= 2;
+}
+
+void GameLayer::resetShotNotes() {
+    for (CellList* list : {&matchList, &workList, &colourChangerList, &ufoList, &bowList, &brushList,
+                           &transparentList, &dartList, &cloudList, &umbrellaParts, &umbrellaCells, &balloonList,
+                           &randomList, &eggList})
+        list->clear();
+    for (bool* flag : {&colourChangerFound, &neighbourNotesClosed, &lightningFound, &ufoFound, &bowFound,
+                       &brushFound, &blackFound, &transparentFound, &dartFound, &cloudFound, &umbrellaFound,
+                       &bombFound, &magnifierFound, &balloonFound, &randomFound, &deathFound, &giftFound,
+                       &changerFound, &eggFound, &hammerShot, &hammerFall})
+        *flag = false;
+    lightningCell = bombCell = magnifierCell = changerCell = grid::kNoCell;
+}
+
+void GameLayer::addRainbowParticle(const engine::Vec2& cell) {
+    if (!bubbleLayer) return;
+    engine::ParticleSystem* particle = TAVO_GAME_LIB::CacheHelper::createParticleEffect(kRainbowParticle);
+    if (!particle) return;
+    particle->setPosition(getBubblePosition(static_cast<int>(cell.x), static_cast<int>(cell.y)));
+    particle->setAutoRemoveOnFinish(true);
+    bubbleLayer->addChild(particle, 2);
+}
+
 void GameLayer::add_snap_bubble(const engine::Vec2& cell, MySprite*) {
     const int row = static_cast<int>(cell.x);
     const int column = static_cast<int>(cell.y);
     if (grid::isInGrid(row, column) && g_LevelInfoData && bubbleLayer) {
-        if (MySprite* bubble = createShootBubble(flyKind)) {
+        // A level may hand the launcher a kind it has no launcher picture
+        // for; the board still gets that kind's own bubble.
+        MySprite* bubble = createShootBubble(flyKind);
+        if (!bubble) bubble = MySprite::createForKind(flyKind, -1, row, column);
+        if (bubble) {
             bubble->row = row;
             bubble->col = column;
             bubble->setPosition(getBubblePosition(row, column));
@@ -327,22 +701,31 @@ void GameLayer::add_snap_bubble(const engine::Vec2& cell, MySprite*) {
     if (shotsLeft < 1 && shooterBubble) shooterBubble->setVisible(false);
 }
 
+engine::Vec2 GameLayer::nextBubblePlace() const {
+    return engine::Vec2(0.25f * visibleSize.width + visibleOrigin.x, visibleOrigin.y + 182.0f);
+}
+
+engine::Vec2 GameLayer::thirdBubblePlace() const {
+    return engine::Vec2(0.1f * visibleSize.width * scale + visibleOrigin.x,
+                        175.0f * visibleSize.height / 1280.0f + visibleOrigin.y);
+}
+
 void GameLayer::reload() {
-    const engine::Vec2 launch(launchX, launchY);
     const auto jumpTo = [](const engine::Vec2& to) { return engine::JumpTo::create(kReloadSec, to, kReloadHeight, 1); };
-    if (shooterBubble && nextBubble) {
+    const engine::Vec2 nextPlace = nextBubblePlace();
+    if (shooterBubble) {
         shooterBubble->stopAllActions();
-        shooterBubble->setPosition(nextBubble->getPosition());
-        shooterBubble->runAction(jumpTo(launch));
-    } else if (shooterBubble) {
-        shooterBubble->setPosition(launch);
+        shooterBubble->setScale(scale);
+        shooterBubble->setPosition(nextPlace);
+        shooterBubble->runAction(jumpTo(engine::Vec2(launchX, launchY)));
     }
     if (!nextBubble) return;
-    const engine::Vec2 nextPlace = nextBubble->getPosition();
+    nextBubble->stopAllActions();
     if (switchMode && thirdBubble) {
-        const engine::Vec2 thirdPlace = thirdBubble->getPosition();
+        const engine::Vec2 thirdPlace = thirdBubblePlace();
         nextBubble->setPosition(thirdPlace);
         nextBubble->runAction(jumpTo(nextPlace));
+        thirdBubble->stopAllActions();
         thirdBubble->setPosition(visibleOrigin.x - thirdBubble->getContentSize().width, thirdPlace.y);
         thirdBubble->runAction(jumpTo(thirdPlace));
         return;
@@ -360,12 +743,12 @@ void GameLayer::translate_bubble111(const engine::Vec2& cell, MySprite* sprite) 
     const int row = static_cast<int>(cell.x);
     const int column = static_cast<int>(cell.y);
     if (!sprite || !bubbleLayer || !g_LevelInfoData || !grid::isInGrid(row, column)) return;
-    if (getBubbleSprite(cell)) remove_bubble(cell);
+    const engine::RefPtr<MySprite> hold(sprite);
+    if (MySprite* old = getBubbleSprite(cell); old && old != sprite) remove_bubble(cell);
     LevelCell& model = g_LevelInfoData->cells[row][column];
     model.occupied = true;
     model.typeID = sprite->kind;
     model.normalBubbleSubType = sprite->subType;
-    const engine::RefPtr<MySprite> hold(sprite);
     if (sprite->getParent()) sprite->removeFromParentAndCleanup(false);
     sprite->row = row;
     sprite->col = column;
@@ -373,178 +756,28 @@ void GameLayer::translate_bubble111(const engine::Vec2& cell, MySprite* sprite) 
     bubbleLayer->addChild(sprite, 0, grid::getBubbleTag(row, column));
 }
 
-void GameLayer::effect_addbubblearound(const engine::Vec2&, const int depth) {
-    if (depth <= 0) return;
-    // TODO: the neighbours' landing wobble.
-}
-
-// --- Shooter queue -------------------------------------------------------------
-
-MySprite* GameLayer::createShootBubble(const int kind) {
-    if (!isLauncherKind(kind)) return nullptr;
-    engine::SpriteFrame* frame = frameForKind(kind);
-    if (!frame) return nullptr;
-    if (kind == 14) return RainbowBubble::createCustom(frame, kind, -1, -1, -1);
-    return MySprite::createCustom(frame, kind, -1, -1, -1);
-}
-
-void GameLayer::swapShootBubble(const int kind, MySprite* sprite) {
-    if (sprite && isLauncherKind(kind)) swap_texture(kind, sprite);
-}
-
-void GameLayer::swap_texture(const int kind, MySprite* sprite) { MySprite::swap_texture(kind, sprite); }
-
-MySprite* GameLayer::createRandomBubblue() {
-    if (startColours.empty()) return nullptr;
-    const int kind = startColours[static_cast<size_t>(TAVO_GAME_LIB::Tools::nextValue(static_cast<int>(startColours.size())))];
-    engine::SpriteFrame* frame = frameForKind(kind);
-    return frame ? MySprite::createCustom(frame, kind, -1, -1, -1) : nullptr;
-}
-
-MySprite* GameLayer::produceRandomBubble() {
-    int kind = 0;
-    if (boardColours.size() == 1) {
-        kind = boardColours.front();
-    } else if (!boardColours.empty()) {
-        kind = boardColours[static_cast<size_t>(TAVO_GAME_LIB::Tools::nextValue(static_cast<int>(boardColours.size())))];
+void GameLayer::effect_addbubblearound(const engine::Vec2& cell, int depth) {
+    if (depth <= 0 || !g_LevelInfoData) return;
+    const float m = kWobbleUnit * static_cast<float>(depth);
+    // Directions of the six neighbours in table order: up-left, up-right,
+    // left, right, down-left, down-right.
+    const engine::Vec2 push[grid::kNeighbourCount] = {{-m, m}, {m, m}, {-m, 0.0f}, {m, 0.0f}, {-m, -m}, {m, -m}};
+    const int row = static_cast<int>(cell.x);
+    const int column = static_cast<int>(cell.y);
+    const engine::Vec2* table = grid::isOddRow(row) ? oddNeighbours : evenNeighbours;
+    for (int i = 0; i < grid::kNeighbourCount; ++i) {
+        const int r = row + static_cast<int>(table[i].x);
+        const int c = column + static_cast<int>(table[i].y);
+        if (!grid::isOccupiedCell(*g_LevelInfoData, r, c)) continue;
+        if (g_LevelInfoData->cells[r][c].normalBubbleSubType == kNoWobbleSubType) continue;
+        const engine::Vec2 neighbour = cellPoint(r, c);
+        MySprite* sprite = getBubbleSprite(neighbour);
+        if (!sprite) continue;
+        // The decrease carries over: only the first neighbour passes the
+        // wobble on to its own neighbours.
+        --depth;
+        effect_addbubblearound(neighbour, depth);
+        sprite->runAction(engine::Sequence::create(engine::MoveBy::create(kWobbleOutSec, push[i]),
+                                                   engine::MoveBy::create(kWobbleBackSec, -push[i])));
     }
-    engine::SpriteFrame* frame = frameForKind(kind);
-    return frame ? MySprite::createCustom(frame, kind, -1, -1, -1) : nullptr;
-}
-
-void GameLayer::find_color() {
-    boardColours.clear();
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return;
-    bool nextPresent = false;
-    bool thirdPresent = false;
-    bool currentPresent = false;
-    const int bottom = std::min(usedRows, level_file::kRows - 1);
-    const int topRow = usedRows <= 10 ? 0 : usedRows - 11;
-    int weight = 7;
-    for (int row = bottom; row >= topRow; --row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            const LevelCell& cell = level->cells[row][column];
-            if (!cell.occupied || !isColourKind(cell.typeID)) continue;
-            nextPresent |= cell.typeID == nextKind;
-            thirdPresent |= cell.typeID == thirdKind;
-            currentPresent |= cell.typeID == currentKind;
-            const engine::Vec2* table = grid::neighbourTable(row);
-            bool exposed = false;
-            for (int n = 0; n < grid::kNeighbourCount && !exposed; ++n) {
-                const int r = row + static_cast<int>(table[n].x);
-                const int c = column + static_cast<int>(table[n].y);
-                if (r < 0 || c < 0 || c >= grid::kBoardColumns) continue;
-                const MySprite* sprite = getBubbleSprite(engine::Vec2(static_cast<float>(r), static_cast<float>(c)));
-                exposed = !sprite || sprite->kind == 81;
-            }
-            if (exposed) boardColours.insert(boardColours.end(), static_cast<size_t>(weight), cell.typeID);
-        }
-        weight = std::max(1, weight - 2);
-    }
-    if (boardColours.empty()) return;
-    const size_t n = boardColours.size();
-    if (!nextPresent && n > 1) nextKind = boardColours[0];
-    if (!thirdPresent) thirdKind = n >= 3 ? boardColours[1] : boardColours[0];
-    if (!currentPresent) currentKind = n >= 4 ? boardColours[2] : boardColours[0];
-}
-
-int GameLayer::drawBoardColour() const {
-    if (boardColours.empty()) return 0;
-    return boardColours[static_cast<size_t>(TAVO_GAME_LIB::Tools::nextValue(static_cast<int>(boardColours.size())))];
-}
-
-void GameLayer::process_findbubble() {
-    find_color();
-    currentKind = nextKind;
-    nextKind = drawBoardColour();
-    if (boardColours.size() == 1) currentKind = nextKind = boardColours.front();
-    swapShootBubble(currentKind, shooterBubble);
-    swapShootBubble(nextKind, nextBubble);
-    if (shotsLeft == 1 && nextBubble) nextBubble->setVisible(false);
-}
-
-void GameLayer::process_findbubble1() {
-    find_color();
-    currentKind = nextKind;
-    nextKind = thirdKind;
-    thirdKind = drawBoardColour();
-    if (boardColours.size() == 1) currentKind = nextKind = thirdKind = boardColours.front();
-    swapShootBubble(currentKind, shooterBubble);
-    swapShootBubble(nextKind, nextBubble);
-    swapShootBubble(thirdKind, thirdBubble);
-    if (shotsLeft == 1 && nextBubble) nextBubble->setVisible(false);
-    if (shotsLeft == 2 && thirdBubble) thirdBubble->setVisible(false);
-}
-
-void GameLayer::replace_pandabubble(int) {
-    // TODO: the fly-over of the next bubble and the shrinking shooter bubble.
-    std::swap(currentKind, nextKind);
-    swapShootBubble(currentKind, shooterBubble);
-    swapShootBubble(nextKind, nextBubble);
-    swapShootBubble(nextKind, nextBubbleDisplay);
-    setTouchEnabled(true);
-}
-
-void GameLayer::replace_pandabubble1(const int mode) {
-    // TODO: the switch-mode swap's fly-overs.
-    if (mode == 1 && shotsLeft > 2) {
-        const int oldCurrent = currentKind;
-        currentKind = nextKind;
-        nextKind = thirdKind;
-        thirdKind = oldCurrent;
-    } else {
-        std::swap(currentKind, nextKind);
-    }
-    swapShootBubble(currentKind, shooterBubble);
-    swapShootBubble(nextKind, nextBubble);
-    swapShootBubble(nextKind, nextBubbleDisplay);
-    swapShootBubble(thirdKind, thirdBubble);
-    setTouchEnabled(true);
-}
-
-void GameLayer::display_upbubblecount(const int mode) {
-    if (mode == 2) shotsLeft -= 2;
-    if (shotsLeft <= 0) shotsLeft = 0;
-    const auto show = [](MySprite* sprite, const bool visible) {
-        if (sprite) sprite->setVisible(visible);
-    };
-    show(shooterBubble, shotsLeft >= 1);
-    show(nextBubble, shotsLeft >= 2);
-    show(thirdBubble, shotsLeft > 2 && switchMode);
-    if (shotsLabel) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", shotsLeft);
-        shotsLabel->setString(text);
-    }
-    // TODO: the warning beat at 10 shots and the fade above 10.
-}
-
-void GameLayer::init_addbubble(const engine::Vec2&, const int size) {
-    // TODO: the floating "+3" / "+5" texts.
-    delayTime_upbubblecount(size, true);
-    display_upbubblecount(0);
-}
-
-void GameLayer::init_minusbubble(const engine::Vec2&, const int size) {
-    // TODO: the floating "-3" / "-5" texts.
-    delayTime_upbubblecount(size, false);
-    display_upbubblecount(0);
-}
-
-void GameLayer::delayTime_upbubblecount(const int size, const bool add) {
-    const int amount = size == 0 ? 3 : 5;
-    shotsLeft = add ? shotsLeft + amount : std::max(0, shotsLeft - amount);
-}
-
-void GameLayer::addBubbleCountAction() {
-    if (shotsLabel) shotsLabel->setVisible(true);
-    if (addBubbleCount <= 0) return;
-    shotsLeft += addBubbleCount;
-    if (shotsLabel) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", shotsLeft);
-        shotsLabel->setString(text);
-    }
-    // TODO: the label's pulse and the floating "+%d".
 }

@@ -1,0 +1,378 @@
+// The shooter queue: the launcher factory and re-skinning, the kinds dealt
+// from the colours still exposed on the board, the player's swap, and the
+// count of remaining shots with its label and floating texts.
+#include "game/GameLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/Tools.h"
+#include "bubbles/MySprite.h"
+#include "bubbles/RainbowBubble.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/texture/SpriteFrameCache.h"
+#include "game/LevelInfoData.h"
+
+namespace {
+
+constexpr int kRainbowKind = 14;
+constexpr int kTransparentKind = 81;
+constexpr int kPurpleBoardKind = 4;
+constexpr int kFirstWeight = 7;
+constexpr int kWeightStep = 2;
+constexpr int kWindowRows = 11;
+constexpr int kWarningCount = 10;
+constexpr int kShotsBeatTag = 7310;
+constexpr float kSwapFlySec = 0.2f;
+constexpr float kSwapLift = 40.0f;
+constexpr int kSmallChange = 3;
+constexpr int kLargeChange = 5;
+const engine::Color3B kShotsStroke(168, 0, 0);
+const engine::Color3B kGain(0, 255, 0);
+const engine::Color3B kLoss(255, 0, 0);
+
+bool isLauncherKind(const int kind) {
+    switch (kind) {
+        case 0: case 1: case 2: case 3: case 69: case 70: case 86: case 87: case 14: case 90: case 91: case 92:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Kinds find_color reads as colours of the board.
+bool isBoardColour(const int kind) {
+    switch (kind) {
+        case 0: case 1: case 2: case 3: case 4: case 69: case 70: case 86: case 87: return true;
+        default: return false;
+    }
+}
+
+engine::SpriteFrame* frameForKind(const int kind) {
+    const char* picture = MySprite::pictureForKind(kind);
+    return picture ? engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture) : nullptr;
+}
+
+MySprite* plainBubble(const int kind) {
+    engine::SpriteFrame* frame = frameForKind(kind);
+    return frame ? MySprite::createCustom(frame, kind, -1, -1, -1) : nullptr;
+}
+
+int uniformEntry(const std::vector<int>& list) {
+    return list[static_cast<size_t>(TAVO_GAME_LIB::Tools::nextValue(static_cast<int>(list.size())))];
+}
+
+std::string countText(const int count) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", count);
+    return text;
+}
+
+// A cubic path from `from` to `to` whose second control point lies `kSwapLift`
+// above the launch height at `bendX`.
+engine::BezierTo* swapPath(const engine::Vec2& from, const engine::Vec2& to, const float bendX, const float launchY) {
+    engine::BezierConfig path;
+    path.controlPoint1 = from;
+    path.controlPoint2 = engine::Vec2(bendX, launchY + kSwapLift);
+    path.endPosition = to;
+    return engine::BezierTo::create(kSwapFlySec, path);
+}
+
+void show(engine::Node* node, const bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+}  // namespace
+
+// --- Launcher bubbles ------------------------------------------------------------
+
+MySprite* GameLayer::createShootBubble(const int kind) {
+    if (!isLauncherKind(kind)) return nullptr;
+    engine::SpriteFrame* frame = frameForKind(kind);
+    if (!frame) return nullptr;
+    if (kind == kRainbowKind) return RainbowBubble::createCustom(frame, kind, -1, -1, -1);
+    return MySprite::createCustom(frame, kind, -1, -1, -1);
+}
+
+void GameLayer::swapShootBubble(const int kind, MySprite* sprite) {
+    if (sprite && isLauncherKind(kind)) swap_texture(kind, sprite);
+}
+
+void GameLayer::swap_texture(const int kind, MySprite* sprite) { MySprite::swap_texture(kind, sprite); }
+
+MySprite* GameLayer::createRandomBubblue() {
+    if (startColours.empty()) return nullptr;
+    return plainBubble(uniformEntry(startColours));
+}
+
+MySprite* GameLayer::produceRandomBubble() {
+    int kind = 0;
+    if (boardColours.size() == 1) {
+        kind = boardColours.front();
+    } else if (!boardColours.empty()) {
+        kind = uniformEntry(boardColours);
+    }
+    return plainBubble(kind);
+}
+
+// --- Dealing -------------------------------------------------------------------------
+
+bool GameLayer::isExposed(const int row, const int column) const {
+    const engine::Vec2* table = grid::neighbourTable(row);
+    for (int n = 0; n < grid::kNeighbourCount; ++n) {
+        const int r = row + static_cast<int>(table[n].x);
+        const int c = column + static_cast<int>(table[n].y);
+        if (r < 0 || c < 0 || c >= grid::kBoardColumns) continue;
+        const MySprite* sprite = getBubbleSprite(engine::Vec2(static_cast<float>(r), static_cast<float>(c)));
+        if (!sprite || sprite->kind == kTransparentKind) return true;
+    }
+    return false;
+}
+
+void GameLayer::find_color() {
+    boardColours.clear();
+    const LevelInfoData* level = g_LevelInfoData;
+    if (!level) return;
+    bool nextPresent = false;
+    bool thirdPresent = false;
+    bool currentPresent = false;
+    const int bottom = std::min(usedRows, level_file::kRows - 1);
+    const int topRow = usedRows <= 10 ? 0 : usedRows - kWindowRows;
+    int weight = kFirstWeight;
+    for (int row = bottom; row >= topRow; --row) {
+        for (int column = 0; column < grid::kBoardColumns; ++column) {
+            const LevelCell& cell = level->cells[row][column];
+            if (!cell.occupied || !isBoardColour(cell.typeID)) continue;
+            nextPresent |= cell.typeID == nextKind;
+            thirdPresent |= cell.typeID == thirdKind;
+            currentPresent |= cell.typeID == currentKind;
+            // NOTE: the board-only purple is never dealt: the launcher has no
+            // such bubble and would keep showing the previous colour.
+            if (cell.typeID == kPurpleBoardKind || !isExposed(row, column)) continue;
+            boardColours.insert(boardColours.end(), static_cast<size_t>(weight), cell.typeID);
+        }
+        weight = std::max(1, weight - kWeightStep);
+    }
+    if (boardColours.empty()) return;
+    const size_t n = boardColours.size();
+    if (!nextPresent && n > 1) nextKind = boardColours[0];
+    if (!thirdPresent) thirdKind = n >= 3 ? boardColours[1] : boardColours[0];
+    if (!currentPresent) currentKind = n >= 4 ? boardColours[2] : boardColours[0];
+}
+
+int GameLayer::drawBoardColour() const {
+    if (boardColours.empty()) return 0;
+    return uniformEntry(boardColours);
+}
+
+void GameLayer::process_findbubble() {
+    find_color();
+    currentKind = nextKind;
+    nextKind = drawBoardColour();
+    if (boardColours.size() == 1) currentKind = nextKind = boardColours.front();
+    swapShootBubble(currentKind, shooterBubble);
+    swapShootBubble(nextKind, nextBubble);
+    if (shotsLeft == 1) show(nextBubble, false);
+}
+
+void GameLayer::process_findbubble1() {
+    find_color();
+    currentKind = nextKind;
+    nextKind = thirdKind;
+    thirdKind = drawBoardColour();
+    if (boardColours.size() == 1) currentKind = nextKind = thirdKind = boardColours.front();
+    swapShootBubble(currentKind, shooterBubble);
+    swapShootBubble(nextKind, nextBubble);
+    swapShootBubble(thirdKind, thirdBubble);
+    if (shotsLeft == 1) show(nextBubble, false);
+    if (shotsLeft == 2) show(thirdBubble, false);
+}
+
+// --- Swapping ----------------------------------------------------------------------
+
+void GameLayer::flyNextToLauncher(const float nextScale) {
+    if (!nextBubbleDisplay) {
+        swapShootBubble(nextKind, nextBubble);
+        setTouchEnabled(true);
+        return;
+    }
+    show(nextBubble, false);
+    nextBubbleDisplay->stopAllActions();
+    nextBubbleDisplay->setPosition(nextBubbleHome);
+    nextBubbleDisplay->setVisible(true);
+    const engine::Vec2 launch(launchX, launchY);
+    const float bendX = (nextBubbleHome.x + launchX) / 2.0f;
+    nextBubbleDisplay->runAction(engine::Sequence::create(
+        swapPath(nextBubbleHome, launch, bendX, launchY), engine::CallFunc::create([this, nextScale] {
+            nextBubbleDisplay->setVisible(false);
+            swapShootBubble(nextKind, nextBubbleDisplay);
+            nextBubbleDisplay->setPosition(nextBubbleHome);
+            if (nextBubble) {
+                swapShootBubble(nextKind, nextBubble);
+                nextBubble->setVisible(true);
+                nextBubble->setScale(0.0f);
+                nextBubble->runAction(engine::ScaleTo::create(0.1f, nextScale));
+            }
+            setTouchEnabled(true);
+        })));
+}
+
+void GameLayer::shrinkShooter(const bool reskinThird) {
+    if (!shooterBubble) return;
+    shooterBubble->stopAllActions();
+    shooterBubble->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(kSwapFlySec, 0.0f), engine::CallFunc::create([this, reskinThird] {
+            swapShootBubble(currentKind, shooterBubble);
+            shooterBubble->setPosition(launchX, launchY);
+            if (reskinThird) swapShootBubble(thirdKind, thirdBubble);
+            shooterBubble->setScale(scale);
+        })));
+}
+
+void GameLayer::replace_pandabubble(int) {
+    // The display bubble still shows the old next kind while it flies.
+    swapShootBubble(nextKind, nextBubbleDisplay);
+    std::swap(currentKind, nextKind);
+    flyNextToLauncher(1.0f);
+    shrinkShooter(false);
+}
+
+void GameLayer::replace_pandabubble1(const int mode) {
+    swapShootBubble(nextKind, nextBubbleDisplay);
+    if (mode == 1 && shotsLeft > 2) {
+        const int oldCurrent = currentKind;
+        currentKind = nextKind;
+        nextKind = thirdKind;
+        thirdKind = oldCurrent;
+    } else {
+        std::swap(currentKind, nextKind);
+    }
+    flyNextToLauncher(0.8f);
+    flyThirdToNext();
+    shrinkShooter(true);
+}
+
+void GameLayer::flyThirdToNext() {
+    if (!thirdBubble) return;
+    const bool shown = thirdBubble->isVisible();
+    thirdBubble->setVisible(false);
+    MySprite* flying = createShootBubble(thirdKind);
+    if (!flying) {
+        thirdBubble->setVisible(shown);
+        return;
+    }
+    const engine::Vec2 from = thirdBubble->getPosition();
+    flying->setPosition(from);
+    flying->setScale(thirdBubble->getScale());
+    addChild(flying, 10);
+    const float bendX = 0.2f * (nextBubbleHome.x + launchX);
+    flying->runAction(engine::Sequence::create(
+        swapPath(from, nextBubbleHome, bendX, launchY), engine::CallFunc::create([this, flying, shown] {
+            flying->removeFromParentAndCleanup(true);
+            thirdBubble->setVisible(shown);
+            thirdBubble->runAction(engine::ScaleTo::create(0.1f, 0.7f));
+        })));
+}
+
+// --- Shots left ----------------------------------------------------------------------
+
+void GameLayer::display_upbubblecount(const int mode) {
+    if (mode == 2) shotsLeft -= 2;
+    if (shotsLeft <= 0) shotsLeft = 0;
+    show(shooterBubble, shotsLeft >= 1);
+    show(nextBubble, shotsLeft >= 2);
+    show(thirdBubble, shotsLeft > 2 && switchMode);
+    if (!shotsLabel) return;
+    if (shotsLeft <= kWarningCount) {
+        shotsLabel->setString(countText(shotsLeft));
+        if (shotsLeft == kWarningCount) startShotsWarning();
+        return;
+    }
+    const int count = shotsLeft;
+    shotsLabel->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::FadeOut::create(0.2f), engine::ScaleBy::create(0.2f, 1.5f)),
+        engine::CallFunc::create([this, count] {
+            shotsLabel->setString(countText(count));
+            shotsLabel->setScale(1.0f);
+            shotsLabel->setOpacity(255);
+        })));
+}
+
+void GameLayer::startShotsWarning() {
+    // Once started the beat runs for the rest of the level.
+    if (shotsLabel->getActionByTag(kShotsBeatTag)) return;
+    engine::Action* beat = engine::RepeatForever::create(engine::Spawn::create(
+        engine::Sequence::create(engine::ScaleTo::create(0.05f, 0.9f), engine::ScaleTo::create(0.1f, 1.2f),
+                                 engine::ScaleTo::create(0.05f, 1.0f), engine::ScaleTo::create(0.05f, 1.1f),
+                                 engine::ScaleTo::create(0.05f, 1.0f), engine::DelayTime::create(0.5f)),
+        engine::Sequence::create(engine::TintTo::create(0.3f, kLoss), engine::TintTo::create(0.5f, engine::Color3B::WHITE))));
+    beat->setTag(kShotsBeatTag);
+    shotsLabel->runAction(beat);
+}
+
+void GameLayer::init_addbubble(const engine::Vec2& cell, const int size) {
+    delayTime_upbubblecount(size, true);
+    display_upbubblecount(0);
+    showShotsChange(cell, size == 0 ? "+3" : "+5", kGain);
+}
+
+void GameLayer::init_minusbubble(const engine::Vec2& cell, const int size) {
+    delayTime_upbubblecount(size, false);
+    display_upbubblecount(0);
+    showShotsChange(cell, size == 0 ? "-3" : "-5", kLoss);
+}
+
+void GameLayer::delayTime_upbubblecount(const int size, const bool add) {
+    const int amount = size == 0 ? kSmallChange : kLargeChange;
+    shotsLeft = add ? shotsLeft + amount : std::max(0, shotsLeft - amount);
+}
+
+void GameLayer::showShotsChange(const engine::Vec2& cell, const char* text, const engine::Color3B& colour) {
+    const MySprite* sprite = getBubbleSprite(cell);
+    if (!sprite || !sprite->getParent()) return;
+    const StrokeFontDef font = init_strokefont(48.0f, kShotsStroke, colour);
+    if (engine::Label* flying = createStrokeLabel(text, font)) {
+        const engine::Vec2 at = convertToNodeSpace(sprite->getParent()->convertToWorldSpace(sprite->getPosition()));
+        flying->setPosition(at.x + 30.0f, at.y + 40.0f);
+        addChild(flying, 30);
+        const engine::Vec2 target = shotsLabel ? shotsLabel->getPosition() : at;
+        flying->runAction(engine::Sequence::create(engine::MoveBy::create(0.15f, engine::Vec2(40.0f, 80.0f)),
+                                                   engine::MoveTo::create(0.6f, target), engine::FadeOut::create(0.1f),
+                                                   engine::RemoveSelf::create()));
+    }
+    if (!shotsLabel) return;
+    engine::Label* echo = createStrokeLabel(text, font);
+    if (!echo) return;
+    echo->setPosition(40.0f, 45.0f);
+    echo->setScale(0.0f);
+    shotsLabel->addChild(echo);
+    const float growSec = 0.4f + 0.1f * static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(3));
+    const engine::Vec2 drift(60.0f + 10.0f * static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(6)),
+                             80.0f + 10.0f * static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(4)));
+    echo->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.8f), engine::ScaleTo::create(growSec, 1.0f),
+        engine::Spawn::create(engine::MoveBy::create(1.0f, drift), engine::FadeOut::create(1.0f)),
+        engine::RemoveSelf::create()));
+}
+
+void GameLayer::addBubbleCountAction() {
+    if (shotsLabel) shotsLabel->setVisible(true);
+    if (addBubbleCount <= 0) return;
+    shotsLeft += addBubbleCount;
+    if (!shotsLabel) return;
+    shotsLabel->runAction(engine::Spawn::create(
+        engine::Sequence::create(engine::ScaleTo::create(0.3f, 1.3f), engine::ScaleTo::create(0.3f, 1.0f)),
+        engine::Sequence::create(engine::TintTo::create(0.3f, kGain), engine::TintTo::create(0.3f, engine::Color3B::WHITE))));
+    shotsLabel->setString(countText(shotsLeft));
+    engine::Label* gift = createStrokeLabel("+" + countText(addBubbleCount), init_strokefont(48.0f, kShotsStroke, kGain));
+    if (!gift) return;
+    gift->setPosition(40.0f, 45.0f);
+    gift->setScale(0.0f);
+    shotsLabel->addChild(gift);
+    gift->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(0.5f, 1.0f),
+        engine::Spawn::create(engine::MoveBy::create(1.0f, engine::Vec2(100.0f, 100.0f)), engine::FadeOut::create(1.0f)),
+        engine::RemoveSelf::create()));
+}
