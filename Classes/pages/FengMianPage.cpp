@@ -8,6 +8,7 @@
 #include "engine/texture/TextureCache.h"
 #include "media/SoundEffectManager.h"
 #include "pages/GameExitPage.h"
+#include "pages/GameLayerPage.h"
 #include "ui/UIData.h"
 #include "ui/UILayer.h"
 
@@ -132,8 +133,7 @@ void FengMianPage::onPlay() {
 }
 
 void FengMianPage::openFirstLevel() {
-    // TODO: replaceBy(GameLayerPage::create(1), 0, false, false) once the in-play page exists.
-    engine::logOnce("FENGMIAN: the in-play page is not part of the game yet");
+    if (GameLayerPage* page = GameLayerPage::create(1)) replaceBy(page, 0, false, false);
 }
 
 void FengMianPage::openWorldMap() {

@@ -5,6 +5,8 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "game/GameLayer.h"
+#include "pages/GameLayerPage.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -37,9 +39,13 @@ void LoadingSwitchPage::finish() {
 
 void LoadingSwitchPage::notifyCurtainReady() {
     UILayer* ui = UILayer::getCurrent();
-    if (!ui || !ui->getGameLayerPage()) return;
-    // TODO: call curtainHasReady() on the in-play page's play layer once that page exists.
-    engine::logOnce("SWITCH: the in-play page has no play layer to start yet");
+    GameLayerPage* page = ui ? ui->getGameLayerPage() : nullptr;
+    GameLayer* layer = page ? page->getGameLayer() : nullptr;
+    if (!layer) {
+        engine::log("SWITCH: no play layer behind the curtain to start");
+        return;
+    }
+    layer->curtainHasReady();
 }
 
 }  // namespace TAVO_GAME_LIB

@@ -10,6 +10,7 @@
 #include "data/UserDataManager.h"
 #include "pages/FengMianPage.h"
 #include "pages/GameExitPage.h"
+#include "pages/GameLayerPage.h"
 
 using namespace TAVO_GAME_LIB;
 
@@ -100,6 +101,16 @@ TEST_F(FengMianPageTest, OnShowItReportsItselfAndTakesOverTheAdClicks) {
     KeluSDK::awc(KeluSDK::kAdTypeBanner);
     EXPECT_DOUBLE_EQ(UserDataManager::showADTime, 1234.5);
     EXPECT_EQ(ClickedCount, 1);
+}
+
+TEST_F(FengMianPageTest, AFreshPlayerGoesStraightIntoLevelOne) {
+    shownCover();
+    UserDataManager::g_nAvailable_Level = 1;
+    tap(centreOf(kCover, FengMianPage::kPlayBlock));
+    EXPECT_TRUE(pagesOf<FengMianPage>().empty());
+    ASSERT_EQ(pagesOf<GameLayerPage>().size(), 1u);
+    EXPECT_EQ(pagesOf<GameLayerPage>()[0]->getLevel(), 1);
+    EXPECT_EQ(pagesOf<GameLayerPage>()[0]->getLocalZOrder(), 0);
 }
 
 TEST_F(FengMianPageTest, TheBackKeyQuitsOnlyWithoutADialogOpen) {

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(LoadingPageTest, FiveStepsOverOneHundredEightyFramesRunAtFramesDoneOneThirtySevenAndOnEveryThirtySixth) {
     RecordingLoadable loadable(5);
-    LoadingPage* page = open(loadable);
+    const engine::RefPtr<LoadingPage> page(open(loadable));  // outlives its replacement by the cover
     step(200);
     EXPECT_EQ(loadable.order, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(loadable.atFrame, (std::vector<int>{1, 37, 73, 109, 145}));
@@ -59,7 +59,7 @@ TEST_F(LoadingPageTest, FiveStepsOverOneHundredEightyFramesRunAtFramesDoneOneThi
 
 TEST_F(LoadingPageTest, TheBarFillsWithTheFramesAndTheCoverReplacesThePageAtTheEndOfTheBudget) {
     RecordingLoadable loadable(7);
-    LoadingPage* page = open(loadable);
+    const engine::RefPtr<LoadingPage> page(open(loadable));
     step(1);  // the page opens; its update starts with the next frame
     ASSERT_NE(page->getProgressBar(), nullptr);
     EXPECT_EQ(page->getProgressBar()->getType(), engine::ProgressTimer::Type::Bar);
