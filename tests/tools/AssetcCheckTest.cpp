@@ -106,6 +106,20 @@ TEST_F(AssetcCheckTest, FilesSpriteFramesAndSoundsExist) {
     sound->load("Scene/music.bin");
     ASSERT_GT(sound->getSoundCount(), 0);
     for (int i = 0; i < sound->getSoundCount(); ++i) EXPECT_TRUE(exists(sound->getSoundPath(i))) << sound->getSoundPath(i);
+
+    // Skeleton sound keys are authored against the sound list's proposed
+    // order; a table in another order would play the wrong sounds.
+    std::ifstream in(fs::path(BUBBLES_SOURCE_DIR) / "assets" / "sound" / "sounds.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const json sounds = json::parse(ss.str(), nullptr, false);
+    ASSERT_TRUE(sounds.is_object() && sounds.contains("table"));
+    const json& proposed = sounds["table"];
+    ASSERT_LE(proposed.size(), static_cast<size_t>(sound->getSoundCount()));
+    for (size_t i = 0; i < proposed.size(); ++i)
+        EXPECT_EQ(sound->getSoundPath(static_cast<int>(i)),
+                  SoundEffectManager::toOggPath("sounds/" + proposed[i].get<std::string>()))
+            << "id " << i;
 }
 
 TEST_F(AssetcCheckTest, FrameAnimationsHaveTheirActionsAndPictures) {

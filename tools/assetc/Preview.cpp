@@ -17,6 +17,7 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/Label.h"
+#include "engine/tilemap/TMXTiledMap.h"
 #include "engine/texture/SpriteFrameCache.h"
 #include "engine/texture/TextureCache.h"
 #include "models/Animation.h"
@@ -147,6 +148,48 @@ bool writeAnimationSheet(const std::string& cls, const std::string& outDir, cons
     return ok;
 }
 
+// Two world-map segments side by side at 0.6 size, with a level button on
+// each level object where the map page puts it (x, y + 80).
+bool writeMapSheet(const std::string& outDir) {
+    RenderBackendConfig config;
+    config.widthPx = 880;
+    config.heightPx = 1240;
+    config.designSize = Size(880, 1240);
+    auto renderer = SdlOffscreenRenderBackend::create(config);
+    if (!renderer) return false;
+    Director* d = Director::getInstance();
+    d->setRenderer(renderer.get());
+    Scene* scene = Scene::create();
+    const float scale = 0.6f;
+    int column = 0;
+    for (const char* file : {"background/background2.tmx", "background/background4.tmx"}) {
+        TMXTiledMap* map = TMXTiledMap::create(file);
+        if (!map) return false;
+        map->setScale(scale);
+        map->setPosition(Vec2(4 + column * 440.0f, 4));
+        scene->addChild(map);
+        if (const TMXObjectGroup* group = map->getObjectGroup("object")) {
+            int level = 1;
+            for (const TMXObject& o : group->objects) {
+                Node* item = UIData::getInstance()->createBlock(6, 1, false, true);
+                if (!item) continue;
+                item->setPosition(Vec2(o.x, o.y + 80));
+                map->addChild(item, 5);
+                if (Label* l = Label::createWithTTF(std::to_string(level++), kFont, 50)) {
+                    l->setPosition(Vec2(o.x, o.y + 100));
+                    map->addChild(l, 6);
+                }
+            }
+        }
+        ++column;
+    }
+    d->replaceScene(scene);
+    for (int i = 0; i < 2; ++i) d->mainLoop(1.0f / 60.0f);
+    const bool ok = renderer->saveToPNG(outDir + "/map_segments.png");
+    d->setRenderer(nullptr);
+    return ok;
+}
+
 }  // namespace
 
 int runPreview(const std::string& root, const std::string& outDir, const std::vector<int>& forms) {
@@ -192,6 +235,7 @@ int runPreview(const std::string& root, const std::string& outDir, const std::ve
     }
     for (const char* cls : {"s", "bingqiu", "stone", "heiqiu", "libao", "xuanguanban", "5", "2", "3", "4", "ui"})
         if (!writeAnimationSheet(cls, outDir, 180.0f)) ++failures;
+    if (!writeMapSheet(outDir)) ++failures;
     d->setRenderer(nullptr);
     UIData::destoryInstance();
     TAVO_GAME_LIB::ScenesHelper::destoryInstance();
