@@ -246,12 +246,16 @@ bool AnimClass::write(Context& ctx, const SoundIds& sounds, std::vector<std::pai
     // Every picture the class shows, split by how it is stored and drawn.
     std::vector<std::pair<std::string, const Picture*>> plain, additive, jpegs;
     std::set<std::string> seen;
+    bool missing = false;
     for (const auto& [id, action] : _actions)
         for (const StepSpec& step : action.steps)
             for (const PartSpec& part : step.parts) {
                 if (!seen.insert(part.pic).second) continue;
                 const Picture* pic = ctx.pictures.get(part.pic);
-                if (!pic) continue;
+                if (!pic) {
+                    missing = true;  // reported by the store, maybe for an earlier class
+                    continue;
+                }
                 if (pic->isJpeg())
                     jpegs.push_back({part.pic, pic});
                 else if (pic->additive || _additive.count(part.pic))
@@ -259,7 +263,7 @@ bool AnimClass::write(Context& ctx, const SoundIds& sounds, std::vector<std::pai
                 else
                     plain.push_back({part.pic, pic});
             }
-    if (ctx.errorCount() != errorsBefore) return false;
+    if (missing || ctx.errorCount() != errorsBefore) return false;
 
     std::vector<Page> pages;
     std::map<std::string, Placement> where;

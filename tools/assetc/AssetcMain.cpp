@@ -127,6 +127,25 @@ void checkRequired(Context& ctx, const std::map<std::string, AnimClass>& classes
     }
 }
 
+void compileAll(Context& ctx) {
+    SoundIds sounds;
+    compileSounds(ctx, sounds);
+    compileTexts(ctx);
+    copyActionTemplates(ctx);
+
+    std::map<std::string, AnimClass> classes;
+    loadClasses(ctx, classes);
+    if (!classes.count("ui")) classes.emplace("ui", AnimClass("ui"));
+    std::map<int, int> forms;
+    compileForms(ctx, classes.at("ui"), forms);
+
+    std::vector<std::pair<std::string, bool>> imageSets;
+    for (auto& [name, cls] : classes) cls.write(ctx, sounds, imageSets);
+    compileScenes(ctx, imageSets);
+    compileMaps(ctx);
+    checkRequired(ctx, classes, forms, sounds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,24 +165,13 @@ int main(int argc, char** argv) {
     ctx.staging = argv[2];
     ctx.font = argv[3];
     ctx.root = argv[4];
-
-    SoundIds sounds;
-    compileSounds(ctx, sounds);
-    compileTexts(ctx);
-    copyActionTemplates(ctx);
-
-    std::map<std::string, AnimClass> classes;
-    loadClasses(ctx, classes);
-    if (!classes.count("ui")) classes.emplace("ui", AnimClass("ui"));
-    std::map<int, int> forms;
-    compileForms(ctx, classes.at("ui"), forms);
-
-    std::vector<std::pair<std::string, bool>> imageSets;
-    for (auto& [name, cls] : classes) cls.write(ctx, sounds, imageSets);
-    compileScenes(ctx, imageSets);
-    compileMaps(ctx);
-    checkRequired(ctx, classes, forms, sounds);
-
+    // A source whose values have the wrong JSON type stops the run with the
+    // reader's message instead of a half-written asset root going unnoticed.
+    try {
+        compileAll(ctx);
+    } catch (const Json::exception& e) {
+        ctx.error("a source has a value of the wrong kind: %s", e.what());
+    }
     if (ctx.errorCount() > 0) {
         std::fprintf(stderr, "assetc: %d problem(s)\n", ctx.errorCount());
         return 1;

@@ -101,7 +101,9 @@ bool FormCompiler::blockParts(const Json& b, const int w, const int h, const std
 
 bool FormCompiler::compileBlock(const Json& b, const std::string& where, UIFormBlock& out) {
     const Json rect = b.value("rect", Json());
-    if (!rect.is_array() || rect.size() != 4) {
+    const bool numbers = rect.is_array() && rect.size() == 4 &&
+                         std::all_of(rect.begin(), rect.end(), [](const Json& v) { return v.is_number(); });
+    if (!numbers) {
         _ctx.error("%s: rect must be [x, y, width, height]", where.c_str());
         return false;
     }
@@ -193,7 +195,7 @@ bool compileForms(Context& ctx, AnimClass& ui, std::map<int, int>& formBlocks) {
         form.name = str(doc, "name");
         std::map<int, UIFormBlock> blocks;
         for (const Json& b : doc.value("blocks", Json::array())) {
-            const int id = b.value("id", -1);
+            const int id = b.contains("id") && b["id"].is_number_integer() ? b["id"].get<int>() : -1;
             const std::string where = f.filename().string() + " block " + std::to_string(id);
             UIFormBlock block;
             if (id < 0 || blocks.count(id)) {
