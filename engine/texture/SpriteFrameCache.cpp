@@ -53,7 +53,7 @@ bool parsePair(const PlistValue& v, float& a, float& b) {
     return true;
 }
 
-struct FrameSpec {
+struct FrameFields {
     Rect rect;
     bool rotated = false;
     Vec2 offset;
@@ -61,7 +61,7 @@ struct FrameSpec {
     std::vector<std::string> aliases;
 };
 
-bool readFormat0(const PlistValue& d, FrameSpec& f) {
+bool readFormat0(const PlistValue& d, FrameFields& f) {
     for (const char* key : {"x", "y", "width", "height"}) {
         if (!d[key].isNumber()) return false;
     }
@@ -73,7 +73,7 @@ bool readFormat0(const PlistValue& d, FrameSpec& f) {
     return true;
 }
 
-bool readFormat12(const PlistValue& d, const int format, FrameSpec& f) {
+bool readFormat12(const PlistValue& d, const int format, FrameFields& f) {
     if (!parseRect(d["frame"], f.rect)) return false;
     if (!parsePair(d["offset"], f.offset.x, f.offset.y)) f.offset = Vec2();
     if (!parsePair(d["sourceSize"], f.originalSize.width, f.originalSize.height)) f.originalSize = f.rect.size;
@@ -81,7 +81,7 @@ bool readFormat12(const PlistValue& d, const int format, FrameSpec& f) {
     return true;
 }
 
-bool readFormat3(const PlistValue& d, FrameSpec& f) {
+bool readFormat3(const PlistValue& d, FrameFields& f) {
     Rect textureRect;
     Size spriteSize;
     if (!parseRect(d["textureRect"], textureRect)) return false;
@@ -97,7 +97,7 @@ bool readFormat3(const PlistValue& d, FrameSpec& f) {
     return true;
 }
 
-const char* checkFits(const FrameSpec& f, const Texture2D* texture) {
+const char* checkFits(const FrameFields& f, const Texture2D* texture) {
     const Rect& r = f.rect;
     if (r.size.width <= 0.0f || r.size.height <= 0.0f) return "empty frame rectangle";
     if (f.originalSize.width <= 0.0f || f.originalSize.height <= 0.0f) return "empty original size";
@@ -190,24 +190,24 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& plist, Te
     std::unordered_set<std::string>& names = _loadedFiles[name];
     _currentFileNames = &names;
     for (const auto& [frameName, d] : frames.entries()) {
-        FrameSpec spec;
+        FrameFields fields;
         // Sheets without metadata are format 0, but some of them carry
         // format-2 frame keys; accept those too.
-        const bool parsed = d.isDict() && (fmt == 0   ? readFormat0(d, spec) || readFormat12(d, 2, spec)
-                                           : fmt == 3 ? readFormat3(d, spec)
-                                                      : readFormat12(d, fmt, spec));
+        const bool parsed = d.isDict() && (fmt == 0   ? readFormat0(d, fields) || readFormat12(d, 2, fields)
+                                           : fmt == 3 ? readFormat3(d, fields)
+                                                      : readFormat12(d, fmt, fields));
         if (!parsed) {
             log("SPRITEFRAME: [%s] frame '%s' is malformed, skipped", name.c_str(), frameName.c_str());
             continue;
         }
-        if (const char* why = checkFits(spec, texture)) {
+        if (const char* why = checkFits(fields, texture)) {
             log("SPRITEFRAME: [%s] frame '%s': %s, skipped", name.c_str(), frameName.c_str(), why);
             continue;
         }
         SpriteFrame* frame =
-            SpriteFrame::createWithTexture(texture, spec.rect, spec.rotated, spec.offset, spec.originalSize);
+            SpriteFrame::createWithTexture(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
         addSpriteFrame(frame, frameName);
-        for (const std::string& alias : spec.aliases) addSpriteFrame(frame, alias);
+        for (const std::string& alias : fields.aliases) addSpriteFrame(frame, alias);
     }
     _currentFileNames = nullptr;
     return true;
