@@ -45,7 +45,7 @@ void LoadingPage::onOpShowReady() {
         progressBar->setPercentage(0.0f);
         progressBar->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         progressBar->setPosition(0.0f, 0.0f);
-        appendNode(kBarBlock, progressBar, 4);
+        appendNode(kBarBlock, progressBar.get(), 4);
     }
     scheduleUpdate();
 }

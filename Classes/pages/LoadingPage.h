@@ -30,7 +30,7 @@ public:
     int getFramesDone() const { return framesDone; }
     int getStepsDone() const { return stepsDone; }
     int getStepCount() const { return stepCount; }
-    engine::ProgressTimer* getProgressBar() const { return progressBar; }
+    engine::ProgressTimer* getProgressBar() const { return progressBar.get(); }
 
 protected:
     LoadingPage(Loadable* loadable, int frames);
@@ -41,7 +41,8 @@ private:
     int framesDone = 0;
     int stepsDone = 0;
     float framesPerStep = 0.0f;
-    engine::ProgressTimer* progressBar = nullptr;  // appended to the bar block
+    // Held so a form without the bar block cannot leave it dangling.
+    engine::RefPtr<engine::ProgressTimer> progressBar;  // appended to the bar block
     int stepCount = 0;
     bool finished = false;
 };
