@@ -229,14 +229,15 @@ void GameLayer::fire() {
 
 void GameLayer::onKeyReleased(const engine::KeyCode key, engine::Event*) {
     if (key != engine::KeyCode::KEY_SWAP) return;
-    // The key works only while the player could touch: not during the
-    // entrance, a flight or a swap already under way.
-    if (isTouchEnabled()) swapShooterBubbles();
+    swapShooterBubbles();
     drawLine(lineDots, linePoints, lineCount);
 }
 
 bool GameLayer::swapShooterBubbles() {
     if (shotsLeft <= 1 || levelResult == 1 || leftPropArmed || rightPropArmed) return false;
+    // Only while the player could touch: not during the entrance, and not
+    // while a swap or a shot already under way has switched touches off.
+    if (!isTouchEnabled()) return false;
     // NOTE: a swap moves shooterBubble, which is the flying shot while one is
     // in the air; the gate keeps the swap for a launcher at rest.
     if (getrunningtouchAction() != 0) return false;

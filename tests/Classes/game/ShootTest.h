@@ -134,6 +134,7 @@ protected:
     GameLayer* build(const std::string& text) {
         if (_layer) _layer->removeFromParentAndCleanup(true);
         _layer = nullptr;
+        _audio->clearCalls();
         delete g_LevelInfoData;
         g_LevelInfoData = new LevelInfoData(1);
         g_LevelInfoData->load_text(text.c_str());
