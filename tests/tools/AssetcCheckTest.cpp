@@ -246,7 +246,10 @@ TEST_F(AssetcCheckTest, SkeletonsAndParticles) {
         if (!exists(file) || !ResourceDataCache::getInstance()->addParticleModel(file.c_str()))
             missing("particles", file);
     }
-    if (_pendingCount > 0) std::printf("[ PENDING  ] %d entries still to be authored\n", _pendingCount);
+    if (_pendingCount > 0)
+        std::printf("[ PENDING  ] %d entries still to be authored\n", _pendingCount);
+    else if (!_req.value("pending", json::array()).empty())
+        std::printf("[ PENDING  ] everything is there: empty the \"pending\" list of assets/required.json\n");
 }
 
 }  // namespace
