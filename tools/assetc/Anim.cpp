@@ -35,10 +35,10 @@ uint32_t lerpRgb(const uint32_t a, const uint32_t b, const double t) {
     return out;
 }
 
-bool parseParts(const Json& list, std::vector<PartSpec>& out) {
+bool parseParts(const Json& list, std::vector<FramePart>& out) {
     if (!list.is_array()) return false;
     for (const Json& j : list) {
-        PartSpec p;
+        FramePart p;
         if (!parsePart(j, p)) return false;
         out.push_back(p);
     }
@@ -113,7 +113,7 @@ int toShort(const double v) { return static_cast<int>(std::lround(std::clamp(v, 
 
 }  // namespace
 
-bool parsePart(const Json& j, PartSpec& p) {
+bool parsePart(const Json& j, FramePart& p) {
     if (!j.is_object()) return false;
     p.pic = str(j, "pic");
     if (p.pic.empty()) return false;
@@ -130,7 +130,7 @@ bool parsePart(const Json& j, PartSpec& p) {
     return true;
 }
 
-bool parseSteps(Context& ctx, const Json& list, std::vector<StepSpec>& out, const std::string& where) {
+bool parseSteps(Context& ctx, const Json& list, std::vector<AnimStep>& out, const std::string& where) {
     if (!list.is_array()) {
         ctx.error("%s: steps must be a list", where.c_str());
         return false;
@@ -139,7 +139,7 @@ bool parseSteps(Context& ctx, const Json& list, std::vector<StepSpec>& out, cons
         const std::string sound = str(e, "sound");
         const size_t first = out.size();
         if (e.contains("hold")) {
-            StepSpec s;
+            AnimStep s;
             s.delay = static_cast<int>(num(e, "hold", 1));
             if (!parseParts(e.value("parts", Json::array()), s.parts) || s.delay < 1 || s.delay > 255) {
                 ctx.error("%s: bad hold step", where.c_str());
@@ -148,7 +148,7 @@ bool parseSteps(Context& ctx, const Json& list, std::vector<StepSpec>& out, cons
             out.push_back(std::move(s));
         } else if (e.contains("tween")) {
             const int n = static_cast<int>(num(e, "tween", 2));
-            std::vector<PartSpec> from, to;
+            std::vector<FramePart> from, to;
             if (!parseParts(e.value("from", Json()), from) || !parseParts(e.value("to", Json()), to) || n < 1) {
                 ctx.error("%s: bad tween step", where.c_str());
                 return false;
@@ -156,11 +156,11 @@ bool parseSteps(Context& ctx, const Json& list, std::vector<StepSpec>& out, cons
             const std::string curve = str(e, "ease", "linear");
             for (int i = 0; i < n; ++i) {
                 const double t = ease(curve, n == 1 ? 1.0 : double(i) / (n - 1));
-                StepSpec s;
+                AnimStep s;
                 for (size_t k = 0; k < from.size(); ++k) {
-                    PartSpec p = from[k];
+                    FramePart p = from[k];
                     if (k < to.size()) {
-                        const PartSpec& q = to[k];
+                        const FramePart& q = to[k];
                         p.x = lerp(p.x, q.x, t);
                         p.y = lerp(p.y, q.y, t);
                         p.sx = lerp(p.sx, q.sx, t);
@@ -174,7 +174,7 @@ bool parseSteps(Context& ctx, const Json& list, std::vector<StepSpec>& out, cons
                 out.push_back(std::move(s));
             }
         } else if (e.contains("repeat")) {
-            std::vector<StepSpec> inner;
+            std::vector<AnimStep> inner;
             if (!parseSteps(ctx, e.value("steps", Json()), inner, where)) return false;
             const int n = static_cast<int>(num(e, "repeat", 1));
             for (int i = 0; i < n; ++i) out.insert(out.end(), inner.begin(), inner.end());
@@ -198,7 +198,7 @@ bool loadAnimClass(Context& ctx, const Json& doc, AnimClass& cls, const std::str
     }
     bool ok = true;
     for (const Json& a : actions) {
-        ActionSpec spec;
+        AnimAction spec;
         spec.name = str(a, "name");
         const std::string here = where + " action " + spec.name;
         if (!parseSteps(ctx, a.value("steps", Json()), spec.steps, here) || spec.steps.empty()) {
@@ -217,7 +217,7 @@ bool loadAnimClass(Context& ctx, const Json& doc, AnimClass& cls, const std::str
     return ok;
 }
 
-bool AnimClass::setAction(const int id, ActionSpec action) {
+bool AnimClass::setAction(const int id, AnimAction action) {
     if (id < 0 || id > 255 || _actions.count(id)) return false;
     _actions[id] = std::move(action);
     return true;
@@ -229,12 +229,12 @@ int AnimClass::findAction(const std::string& actionName) const {
     return -1;
 }
 
-const ActionSpec* AnimClass::action(const int id) const {
+const AnimAction* AnimClass::action(const int id) const {
     const auto it = _actions.find(id);
     return it == _actions.end() ? nullptr : &it->second;
 }
 
-int AnimClass::addAction(ActionSpec action) {
+int AnimClass::addAction(AnimAction action) {
     int id = 0;
     while (_actions.count(id)) ++id;
     _actions[id] = std::move(action);
@@ -248,8 +248,8 @@ bool AnimClass::write(Context& ctx, const SoundIds& sounds, std::vector<std::pai
     std::set<std::string> seen;
     bool missing = false;
     for (const auto& [id, action] : _actions)
-        for (const StepSpec& step : action.steps)
-            for (const PartSpec& part : step.parts) {
+        for (const AnimStep& step : action.steps)
+            for (const FramePart& part : step.parts) {
                 if (!seen.insert(part.pic).second) continue;
                 const Picture* pic = ctx.pictures.get(part.pic);
                 if (!pic) {
@@ -310,10 +310,10 @@ bool AnimClass::write(Context& ctx, const SoundIds& sounds, std::vector<std::pai
 
     std::map<std::tuple<int, int, int, uint32_t>, int> colorOf;
     std::map<std::vector<std::tuple<int, int, int, int, int>>, int> frameOf;
-    auto frameFor = [&](const std::vector<PartSpec>& parts) {
+    auto frameFor = [&](const std::vector<FramePart>& parts) {
         std::vector<ActorFrameModule> pieces;
         std::vector<std::tuple<int, int, int, int, int>> key;
-        for (const PartSpec& p : parts) {
+        for (const FramePart& p : parts) {
             const Picture* pic = ctx.pictures.get(p.pic);
             ActorFrameModule fm;
             fm.module = moduleOf[p.pic];
@@ -349,7 +349,7 @@ bool AnimClass::write(Context& ctx, const SoundIds& sounds, std::vector<std::pai
             seqs.push_back(ActorSequence{});
             seqs.back().frameId = frameFor({});
         } else {
-            for (const StepSpec& step : it->second.steps) {
+            for (const AnimStep& step : it->second.steps) {
                 ActorSequence s;
                 s.delay = step.delay;
                 s.frameId = frameFor(step.parts);

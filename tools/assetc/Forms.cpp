@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kUiClass = 0;  // "ui" is the only class of the form file
 
-std::vector<PartSpec> scaled(std::vector<PartSpec> parts, const double s, const uint32_t tintMul = 0xFFFFFF) {
-    for (PartSpec& p : parts) {
+std::vector<FramePart> scaled(std::vector<FramePart> parts, const double s, const uint32_t tintMul = 0xFFFFFF) {
+    for (FramePart& p : parts) {
         p.x *= s;
         p.y *= s;
         p.sx *= s;
@@ -33,19 +33,19 @@ public:
     bool compileBlock(const Json& b, const std::string& where, UIFormBlock& out);
 
 private:
-    bool blockParts(const Json& b, const int w, const int h, const std::string& where, std::vector<PartSpec>& parts);
+    bool blockParts(const Json& b, const int w, const int h, const std::string& where, std::vector<FramePart>& parts);
     // The ui action showing `parts` in one state, shared by every block that
     // shows the same thing.
-    int actionFor(const std::string& key, const std::string& label, std::vector<StepSpec> steps);
+    int actionFor(const std::string& key, const std::string& label, std::vector<AnimStep> steps);
 
     Context& _ctx;
     AnimClass& _ui;
     std::map<std::string, int> _byKey;
 };
 
-std::string partsKey(const std::vector<PartSpec>& parts) {
+std::string partsKey(const std::vector<FramePart>& parts) {
     std::string key;
-    for (const PartSpec& p : parts) {
+    for (const FramePart& p : parts) {
         char buf[256];
         std::snprintf(buf, sizeof buf, "%s@%.2f,%.2f,%.3f,%.3f,%.1f,%.0f,%06x,%d|", p.pic.c_str(), p.x, p.y, p.sx, p.sy,
                       p.rot, p.alpha, p.tint, p.flip ? 1 : 0);
@@ -54,10 +54,10 @@ std::string partsKey(const std::vector<PartSpec>& parts) {
     return key;
 }
 
-int FormCompiler::actionFor(const std::string& key, const std::string& label, std::vector<StepSpec> steps) {
+int FormCompiler::actionFor(const std::string& key, const std::string& label, std::vector<AnimStep> steps) {
     const auto it = _byKey.find(key);
     if (it != _byKey.end()) return it->second;
-    ActionSpec a;
+    AnimAction a;
     a.name = label;
     a.steps = std::move(steps);
     const int id = _ui.addAction(std::move(a));
@@ -66,9 +66,9 @@ int FormCompiler::actionFor(const std::string& key, const std::string& label, st
 }
 
 bool FormCompiler::blockParts(const Json& b, const int w, const int h, const std::string& where,
-                              std::vector<PartSpec>& parts) {
+                              std::vector<FramePart>& parts) {
     if (b.contains("pic")) {
-        PartSpec p;
+        FramePart p;
         p.pic = str(b, "pic");
         const Picture* pic = _ctx.pictures.get(p.pic);
         if (!pic) return false;
@@ -87,7 +87,7 @@ bool FormCompiler::blockParts(const Json& b, const int w, const int h, const std
             return false;
         }
         for (const Json& j : b["parts"]) {
-            PartSpec p;
+            FramePart p;
             if (!parsePart(j, p)) {
                 _ctx.error("%s: a part needs a picture", where.c_str());
                 return false;
@@ -120,7 +120,7 @@ bool FormCompiler::compileBlock(const Json& b, const std::string& where, UIFormB
         out.values[UIFormBlock::kScaleY] = static_cast<int>(b["blockScale"][1].get<double>() * 100);
     }
 
-    std::vector<PartSpec> parts;
+    std::vector<FramePart> parts;
     if (!blockParts(b, w, h, where, parts)) return false;
     const std::string label = str(b, "name");
     int normal = -1;
@@ -130,9 +130,9 @@ bool FormCompiler::compileBlock(const Json& b, const std::string& where, UIFormB
             _ctx.error("%s: no ui action named [%s]", where.c_str(), str(b, "action").c_str());
             return false;
         }
-        if (const ActionSpec* a = _ui.action(normal); a && parts.empty()) parts = a->steps.front().parts;
+        if (const AnimAction* a = _ui.action(normal); a && parts.empty()) parts = a->steps.front().parts;
     } else if (!parts.empty()) {
-        normal = actionFor("n:" + partsKey(parts), label, {StepSpec{parts, 1, ""}});
+        normal = actionFor("n:" + partsKey(parts), label, {AnimStep{parts, 1, ""}});
     }
     if (normal < 0) {
         if (button) _ctx.error("%s: a button needs a picture", where.c_str());
@@ -143,21 +143,21 @@ bool FormCompiler::compileBlock(const Json& b, const std::string& where, UIFormB
 
     if (button) {
         // Pressed: a little smaller and darker, as a finger pushes it in.
-        const std::vector<PartSpec> pressed = scaled(parts, 0.92, 0xC8C8C8);
+        const std::vector<FramePart> pressed = scaled(parts, 0.92, 0xC8C8C8);
         out.values[UIFormBlock::kSelectedClass] = kUiClass;
         out.values[UIFormBlock::kSelectedAction] =
-            actionFor("p:" + partsKey(pressed), label + " pressed", {StepSpec{pressed, 1, ""}});
+            actionFor("p:" + partsKey(pressed), label + " pressed", {AnimStep{pressed, 1, ""}});
     }
 
     const std::string open = str(b, "open", "none");
-    std::vector<StepSpec> opening;
+    std::vector<AnimStep> opening;
     if (open == "pop") {
         for (int i = 0; i <= 7; ++i) opening.push_back({scaled(parts, 1.12 * (1 - (1 - i / 7.0) * (1 - i / 7.0))), 1, ""});
         for (int i = 1; i <= 4; ++i) opening.push_back({scaled(parts, 1.12 - 0.12 * i / 4.0), 1, ""});
     } else if (open == "fade") {
         for (int i = 0; i <= 10; ++i) {
-            std::vector<PartSpec> f = parts;
-            for (PartSpec& p : f) p.alpha *= i / 10.0;
+            std::vector<FramePart> f = parts;
+            for (FramePart& p : f) p.alpha *= i / 10.0;
             opening.push_back({f, 1, ""});
         }
     } else if (open != "none") {
