@@ -293,7 +293,7 @@ void GameLayer::load_gameuis() {
         targetLabel = createStrokeLabel(text, init_strokefont(size, engine::Color3B(168, 0, 0), engine::Color3B::WHITE));
         if (targetLabel) targetNode->addChild(targetLabel, 3);
     }
-    starSegments[0] = page->getPandanProgressTimerNode();
+    // TODO: the star bar's segments and markers come with the scoring rules.
 }
 
 void GameLayer::load_initvalue() {
