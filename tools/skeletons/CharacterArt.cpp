@@ -13,34 +13,43 @@ double lineFor(const double w, const double h) { return std::max(1.5, std::min(w
 
 void sqTail(cairo_t* cr, const double w, const double h, const Json& p) {
     const Rgb fur = paramColor(p, "color", "#d9822b");
-    const double lw = lineFor(w, h) * 0.8;
-    // A bushy comma: rises from the lower left, curls over to the right.
-    cairo_move_to(cr, 0.30 * w, 0.97 * h);
-    cairo_curve_to(cr, 0.02 * w, 0.80 * h, 0.02 * w, 0.35 * h, 0.25 * w, 0.14 * h);
-    cairo_curve_to(cr, 0.42 * w, 0.00 * h, 0.80 * w, 0.02 * h, 0.95 * w, 0.18 * h);
-    cairo_curve_to(cr, 1.00 * w, 0.30 * h, 0.90 * w, 0.45 * h, 0.74 * w, 0.40 * h);
-    cairo_curve_to(cr, 0.62 * w, 0.36 * h, 0.58 * w, 0.30 * h, 0.50 * w, 0.34 * h);
-    cairo_curve_to(cr, 0.42 * w, 0.42 * h, 0.50 * w, 0.70 * h, 0.62 * w, 0.97 * h);
-    cairo_close_path(cr);
-    fillShaded(cr, 0.45 * w, 0.4 * h, 0.6 * std::max(w, h), fur);
-    outline(cr, fur, lw);
-    // Lighter fur down the middle of the tail.
     const Rgb light = paramColor(p, "light", "#f6c98a");
-    cairo_move_to(cr, 0.38 * w, 0.90 * h);
-    cairo_curve_to(cr, 0.18 * w, 0.70 * h, 0.18 * w, 0.38 * h, 0.33 * w, 0.22 * h);
-    cairo_curve_to(cr, 0.48 * w, 0.10 * h, 0.72 * w, 0.12 * h, 0.82 * w, 0.22 * h);
-    cairo_curve_to(cr, 0.70 * w, 0.20 * h, 0.50 * w, 0.20 * h, 0.40 * w, 0.32 * h);
-    cairo_curve_to(cr, 0.30 * w, 0.48 * h, 0.36 * w, 0.70 * h, 0.48 * w, 0.90 * h);
-    cairo_close_path(cr);
-    setColor(cr, light, 0.55);
-    cairo_fill(cr);
-    // Fur strokes at the tip.
-    cairo_set_line_width(cr, lw * 0.8);
-    setColor(cr, darken(fur, 0.35), 0.7);
-    for (int i = 0; i < 3; ++i) {
-        const double x = (0.62 + 0.1 * i) * w;
-        cairo_move_to(cr, x, 0.08 * h + i * 0.02 * h);
-        cairo_line_to(cr, x + 0.05 * w, 0.14 * h + i * 0.02 * h);
+    const double lw = lineFor(w, h) * 0.8;
+    const double thick = 0.4 * w;
+    // A thick brush stroke along the tail's spine: up from the base, over
+    // the top and curling down at the tip.
+    auto spine = [&] {
+        cairo_move_to(cr, 0.6 * w, 0.99 * h - thick / 2);
+        cairo_curve_to(cr, 0.22 * w, 0.82 * h, 0.18 * w, 0.5 * h, 0.28 * w, 0.3 * h);
+        cairo_curve_to(cr, 0.38 * w, 0.1 * h, 0.7 * w, 0.08 * h, 0.76 * w, 0.26 * h);
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    spine();
+    setColor(cr, darken(fur, 0.55));
+    cairo_set_line_width(cr, thick + 2 * lw);
+    cairo_stroke(cr);
+    spine();
+    cairo_pattern_t* g = cairo_pattern_create_radial(0.35 * w, 0.3 * h, 0.05 * w, 0.45 * w, 0.5 * h, 0.7 * h);
+    const Rgb hi = lighten(fur, 0.35), lo = darken(fur, 0.25);
+    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.6, fur.r, fur.g, fur.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+    cairo_set_source(cr, g);
+    cairo_set_line_width(cr, thick);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(g);
+    // A paler stripe down the middle and a few fur strokes.
+    spine();
+    setColor(cr, light, 0.5);
+    cairo_set_line_width(cr, thick * 0.35);
+    cairo_stroke(cr);
+    setColor(cr, darken(fur, 0.35), 0.6);
+    cairo_set_line_width(cr, lw);
+    const double tufts[][4] = {{0.12, 0.55, 0.2, 0.5}, {0.1, 0.38, 0.18, 0.36}, {0.55, 0.04, 0.58, 0.11}, {0.76, 0.06, 0.74, 0.13}};
+    for (const auto& t : tufts) {
+        cairo_move_to(cr, t[0] * w, t[1] * h);
+        cairo_line_to(cr, t[2] * w, t[3] * h);
         cairo_stroke(cr);
     }
 }
@@ -135,26 +144,21 @@ void sqEye(cairo_t* cr, const double w, const double h, const Json& p) {
         cairo_stroke(cr);
         return;
     }
-    ellipsePath(cr, 0.5 * w, 0.55 * h, 0.42 * w, 0.43 * h);
+    const double top = look == "sad" ? 0.3 * h : 0.0, eh = h - top;
+    ellipsePath(cr, 0.5 * w, top + 0.55 * eh, 0.4 * w, 0.43 * eh);
     setColor(cr, ink);
     cairo_fill(cr);
-    ellipsePath(cr, 0.36 * w, 0.38 * h, 0.14 * w, 0.13 * h);
-    ellipsePath(cr, 0.64 * w, 0.72 * h, 0.07 * w, 0.06 * h);
+    ellipsePath(cr, 0.36 * w, top + 0.38 * eh, 0.14 * w, 0.13 * eh);
+    ellipsePath(cr, 0.64 * w, top + 0.72 * eh, 0.07 * w, 0.06 * eh);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
     cairo_fill(cr);
     if (look == "sad") {
-        // A drooping lid across the top of the eye.
-        cairo_move_to(cr, 0.0, 0.1 * h);
-        cairo_line_to(cr, w, 0.1 * h);
-        cairo_line_to(cr, w, 0.25 * h);
-        cairo_curve_to(cr, 0.6 * w, 0.5 * h, 0.3 * w, 0.45 * h, 0.0, 0.35 * h);
-        cairo_close_path(cr);
-        cairo_set_source_rgba(cr, 0.85, 0.5, 0.18, 1);
-        cairo_fill(cr);
-        cairo_move_to(cr, 0.0, 0.35 * h);
-        cairo_curve_to(cr, 0.3 * w, 0.45 * h, 0.6 * w, 0.5 * h, w, 0.25 * h);
+        // A worried brow above the eye, its inner (right) end raised.
+        cairo_move_to(cr, 0.02 * w, 0.02 * h + 0.2 * h);
+        cairo_curve_to(cr, 0.3 * w, 0.16 * h, 0.6 * w, 0.08 * h, 0.95 * w, 0.0 * h + 1.0);
         setColor(cr, ink);
-        cairo_set_line_width(cr, std::max(1.5, 0.08 * w));
+        cairo_set_line_width(cr, std::max(1.5, 0.12 * w));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
     }
 }

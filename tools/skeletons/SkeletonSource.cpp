@@ -202,8 +202,20 @@ private:
             if (name.empty() || _bones.count(name)) return fail("bone names must be given and unique [" + name + "]");
             if (!_bones.count(parent)) return fail("bone " + name + " comes before its parent " + parent);
             Json o = Json{{"name", name}, {"parent", parent}};
+            // Translations are in the parent's space: a bone that should fly
+            // off along a direction gets a turned pivot bone as its parent.
+            if (b.contains("dir")) {
+                const std::string pivot = name + "_dir";
+                Json p = Json{{"name", pivot}, {"parent", parent}, {"rotation", b["dir"]}};
+                for (const char* k : {"x", "y"}) {
+                    if (b.contains(k)) p[k] = b[k];
+                }
+                out.push_back(p);
+                _bones.insert(pivot);
+                o["parent"] = pivot;
+            }
             for (const char* k : {"x", "y", "rotation", "scaleX", "scaleY", "length"}) {
-                if (b.contains(k)) o[k] = b[k];
+                if (b.contains(k) && !(b.contains("dir") && (k[0] == 'x' || k[0] == 'y'))) o[k] = b[k];
             }
             out.push_back(o);
             _bones.insert(name);
@@ -240,15 +252,22 @@ private:
             const std::string bone = s.value("bone", name.substr(0, name.find('.')));
             if (name.empty() || _slots.count(name)) return fail("slot names must be given and unique [" + name + "]");
             if (!_bones.count(bone)) return fail("slot " + name + " follows an unknown bone " + bone);
-            std::vector<std::string> keys;
-            if (s.contains("part")) keys.push_back(s.value("part", std::string()));
+            // The slot's own part, then its alternatives: part names, or
+            // objects whose placement fields override the slot's.
+            std::vector<std::pair<std::string, Json>> keys;
+            if (s.contains("part")) keys.emplace_back(s.value("part", std::string()), s);
             for (const Json& alt : s.value("alt", Json::array())) {
-                if (alt.is_string()) keys.push_back(alt.get<std::string>());
+                if (alt.is_string()) keys.emplace_back(alt.get<std::string>(), s);
+                if (!alt.is_object()) continue;
+                Json placed = s;
+                placed.erase("size");
+                for (auto it = alt.begin(); it != alt.end(); ++it) placed[it.key()] = it.value();
+                keys.emplace_back(alt.value("part", std::string()), placed);
             }
             Json attachments = Json::object();
-            for (const std::string& key : keys) {
+            for (const auto& [key, placement] : keys) {
                 if (!_partIndex.count(key)) return fail("slot " + name + " shows an unknown part " + key);
-                attachments[key] = regionFor(_out.parts[_partIndex[key]], s);
+                attachments[key] = regionFor(_out.parts[_partIndex[key]], placement);
                 _slotKeys[name].insert(key);
             }
             Json o = Json{{"name", name}, {"bone", bone}};
@@ -256,8 +275,8 @@ private:
             info.setupColor = hexColor(s.value("color", Json()), "ffffffff");
             if (info.setupColor != "ffffffff") o["color"] = info.setupColor;
             if (!keys.empty() && !s.value("hidden", false)) {
-                info.setupAttachment = keys.front();
-                o["attachment"] = keys.front();
+                info.setupAttachment = keys.front().first;
+                o["attachment"] = keys.front().first;
             }
             const std::string blend = s.value("blend", std::string("normal"));
             if (blend != "normal") o["blend"] = blend;
