@@ -57,7 +57,7 @@ const std::vector<Required>& required() {
         {"shandian", {{"shandian1", Use::Loop}}},
         {"liwuhedongzuo",
          {{"liwuhejing_01", Use::Loop}, {"liwuheyaobai_01", Use::Loop}, {"shouzhihuadong11", Use::Loop},
-          {"liwuhebefen_tiaoyue2", Use::Loop}, {"liwuhebefen_", Use::Once}, {"liwuhejing_02", Use::Once},
+          {"liwuhebefen_tiaoyue2", Use::Loop}, {"liwuhebefen_", Use::Once}, {"liwuhebefen_2", Use::Once}, {"liwuhejing_02", Use::Once},
           {"liwuhebaozha_02", Use::Once}, {"qianjiu1111111", Use::Once}}},
         {"shouzhi", {{"shouzhidianji", Use::Loop}}},
         {"xindexongzuo", {{"xinsui2", Use::Once}, {"xinsui3", Use::Loop}}},
@@ -143,7 +143,8 @@ TEST_F(SkeletonPackages, SoundKeysOfTheSourcesReachTheLoadedAnimations) {
 
 class SkeletonRenders : public SkeletonPackages {
 protected:
-    static constexpr float kCellW = 180, kCellH = 160;
+    static constexpr float kCellW = 180;
+    float cellH = 160;
     const Color4B kClear{70, 110, 170, 255};
 
     void SetUp() override {
@@ -164,9 +165,10 @@ protected:
     // Pixels of a cell that differ clearly from the background.
     int drawnPixels(const int col, const int row) {
         int n = 0;
-        for (int y = 0; y < static_cast<int>(kCellH); y += 2) {
+        for (int y = 0; y < static_cast<int>(cellH); y += 2) {
             for (int x = 0; x < static_cast<int>(kCellW); x += 2) {
-                const Color4B c = renderer->readPixel(col * static_cast<int>(kCellW) + x, row * static_cast<int>(kCellH) + y);
+                const Color4B c =
+                    renderer->readPixel(col * static_cast<int>(kCellW) + x, static_cast<int>(row * cellH) + y);
                 n += std::abs(c.r - kClear.r) + std::abs(c.g - kClear.g) + std::abs(c.b - kClear.b) > 40 ? 1 : 0;
             }
         }
@@ -182,6 +184,7 @@ TEST_F(SkeletonRenders, EveryAnimationDrawsWhileItPlays) {
         SCOPED_TRACE(r.skeleton);
         const skeleton::SkeletonData* data = TAVO_GAME_LIB::CacheHelper::getSpineData(r.skeleton);
         ASSERT_NE(data, nullptr);
+        cellH = std::min(160.0f, 1280.0f / static_cast<float>(r.animations.size()));
         std::vector<SkeletonAnimation*> nodes;
         for (size_t row = 0; row < r.animations.size(); ++row) {
             const Played& p = r.animations[row];
@@ -194,7 +197,7 @@ TEST_F(SkeletonRenders, EveryAnimationDrawsWhileItPlays) {
                 SkeletonAnimation* node = TAVO_GAME_LIB::CacheHelper::createSpineEffect(r.skeleton, p.animation, loop);
                 node->update(anim->getDuration() * (0.05f + 0.3f * col));
                 const Rect b = node->getSkeletonBounds();
-                extent = std::max({extent, b.size.width / (kCellW - 20), b.size.height / (kCellH - 20)});
+                extent = std::max({extent, b.size.width / (kCellW - 20), b.size.height / (cellH - 20)});
                 nodes.push_back(node);
                 scene()->addChild(node);
             }
@@ -203,7 +206,7 @@ TEST_F(SkeletonRenders, EveryAnimationDrawsWhileItPlays) {
                 const Rect b = node->getSkeletonBounds();
                 const float s = 1.0f / extent;
                 node->setScale(s);
-                const float cx = (col + 0.5f) * kCellW, cy = 1280 - (row + 0.5f) * kCellH;
+                const float cx = (col + 0.5f) * kCellW, cy = 1280 - (row + 0.5f) * cellH;
                 node->setPosition(cx - (b.getMidX()) * s, cy - (b.getMidY()) * s);
             }
         }
