@@ -141,6 +141,51 @@ TEST_F(SkeletonPackages, SoundKeysOfTheSourcesReachTheLoadedAnimations) {
     EXPECT_GT(keyed, 0);
 }
 
+// The game switches animations on one node all the time (the character's
+// states, the UFO's hits, the hearts). Whatever the previous animation
+// showed, tinted or moved must not linger: after a switch the pose equals
+// that of the animation played from the start.
+TEST_F(SkeletonPackages, SwitchingAnimationsLeavesNothingOfThePreviousOne) {
+    for (const Required& r : required()) {
+        SCOPED_TRACE(r.skeleton);
+        const skeleton::SkeletonData* data = TAVO_GAME_LIB::CacheHelper::getSpineData(r.skeleton);
+        ASSERT_NE(data, nullptr);
+        for (const auto& next : data->animations) {
+            SkeletonAnimation* fresh = SkeletonAnimation::createWithData(data);
+            fresh->setAnimation(0, next->getName(), true);
+            fresh->update(0.2f);
+            fresh->update(1.0f / 60);
+            for (const auto& previous : data->animations) {
+                if (previous == next) continue;
+                SCOPED_TRACE(previous->getName() + " then " + next->getName());
+                SkeletonAnimation* node = SkeletonAnimation::createWithData(data);
+                node->setAnimation(0, previous->getName(), true);
+                node->update(previous->getDuration() * 0.6f);
+                node->setAnimation(0, next->getName(), true);
+                node->update(0.2f);
+                node->update(1.0f / 60);
+                const auto& a = fresh->getSkeleton()->getSlots();
+                const auto& b = node->getSkeleton()->getSlots();
+                for (size_t i = 0; i < a.size(); ++i) {
+                    SCOPED_TRACE(a[i]->getData().name);
+                    ASSERT_EQ(a[i]->getAttachment(), b[i]->getAttachment());
+                    EXPECT_NEAR(a[i]->color.a, b[i]->color.a, 0.02f);
+                    EXPECT_NEAR(a[i]->color.r, b[i]->color.r, 0.02f);
+                }
+                const auto& ba = fresh->getSkeleton()->getBones();
+                const auto& bb = node->getSkeleton()->getBones();
+                for (size_t i = 0; i < ba.size(); ++i) {
+                    SCOPED_TRACE(ba[i]->getData().name);
+                    EXPECT_NEAR(ba[i]->worldX, bb[i]->worldX, 0.5f);
+                    EXPECT_NEAR(ba[i]->worldY, bb[i]->worldY, 0.5f);
+                    EXPECT_NEAR(ba[i]->a, bb[i]->a, 0.01f);
+                    EXPECT_NEAR(ba[i]->d, bb[i]->d, 0.01f);
+                }
+            }
+        }
+    }
+}
+
 class SkeletonRenders : public SkeletonPackages {
 protected:
     static constexpr float kCellW = 180;
