@@ -126,4 +126,22 @@ TEST_F(GameLayerIntroTest, ExtraShotsArriveWithTheSign) {
     EXPECT_EQ(layer->shotsLabel->getString(), "34");
 }
 
+TEST_F(GameLayerIntroTest, TallBoardHidesItsFarRowsWhenTheFirstBubbleArrives) {
+    LevelSpec spec;
+    spec.maxY = 59;  // 60 rows: rows 0 to 29 lie far above the screen
+    spec.cells = {at(spec, 0, 0, 1, 51), at(spec, 29, 0, 2), at(spec, 30, 0, 3)};
+    GameLayer* layer = buildLayer(spec);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->introBubble, nullptr);
+    EXPECT_EQ(layer->introBubble->getLocalZOrder(), 15);
+    layer->curtainHasReady();
+    const float riseSec = 53.0f * (60 + 15) / 1219.0f;
+    step(framesFor(riseSec));
+    EXPECT_TRUE(layer->getBubbleSprite(cell(0, 0))->isVisible());
+    step(framesFor(0.5f * riseSec));  // the decorative bubble takes 1.5 times the rise
+    EXPECT_FALSE(layer->getBubbleSprite(cell(0, 0))->isVisible());
+    EXPECT_FALSE(layer->getBubbleSprite(cell(29, 0))->isVisible());
+    EXPECT_TRUE(layer->getBubbleSprite(cell(30, 0))->isVisible());
+}
+
 }  // namespace
