@@ -205,7 +205,8 @@ TEST_F(FlightTest, LandingWobblesTheNeighboursAndOnlyTheFirstPassesItOn) {
 
 TEST_F(FlightTest, ATopFullUnderTheShotLandsItInTheNearestFreeCellOfTheHighestRowWithOne) {
     Level level;
-    level.cells = art({"RRRRRRRRRRR", "R.RRRRRR.RR"});
+    // No red group for the red shot to join, so the landing stays.
+    level.cells = art({"BYBYBYBYBYB", "Y.YBYBYB.YB"});
     GameLayer* layer = build(level);
     ASSERT_NE(layer, nullptr);
     // Between the row-0 bubbles of columns 4 and 5, just below the top line.
