@@ -381,6 +381,32 @@ public:
     engine::Node* giftTeaser = nullptr;
     engine::DrawNode* noWifiNode = nullptr;
 
+    // --- board rules ---
+    // Where the flying stars and their particles live: the host page's star
+    // bar block. When unset, the first segment's parent is used; with neither,
+    // a star's sequence ends at once without its flight.
+    engine::Node* starPanel = nullptr;
+    // Each star's earned sequence runs once per level, whether or not its
+    // sprite could be made.
+    bool starEarned[3] = {};
+    // The failure page opens once, whichever loss reached it first.
+    bool failPageShown = false;
+    // A floating score text on `parent` at `position` (z 3): it waits 0.5 s,
+    // rises 45 units while fading in and out, then removes itself. Skipped
+    // when the label cannot be made.
+    void showFloatingScore(engine::Node* parent, const engine::Vec2& position, const std::string& text,
+                           const engine::Color3B& colour);
+    // The score label shows g_nscore and the star bar follows it.
+    void refreshScore();
+    // Star 0-2's earned sequence: its flight into the bar, then showLitStar.
+    void runStarSequence(int star);
+    // The star's marker lights up with a burst and its segment is full.
+    void showLitStar(int star);
+    // A freed target's picture flies from its screen position to the host
+    // page's target counter; nothing without the page.
+    void flyTargetToCounter(const engine::Vec2& screen);
+    // --- end of board rules ---
+
 private:
     // The settling state starts: update_floating every frame.
     void scheduleSettling();

@@ -1,67 +1,336 @@
-// Board rules: colour groups and falling clusters, scores and combos, board
-// scrolling and the level result. The bodies here keep the turn cycle
-// correct (cells are emptied, the result is tested, the end callbacks run);
-// the group search, the falls and the end sequences are still to come.
+// Matching and falling: the breadth-first colour group, the area selections of
+// the special shots, popping a group, emptying a cell with its modifier's
+// action, the floating search with its anchoring rules, the fall of floating
+// bubbles and the final drop once nothing is left to free.
 #include "game/GameLayer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
+#include "app/Tools.h"
 #include "bubbles/MySprite.h"
-#include "data/UserDataManager.h"
+#include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/audio/AudioEngine.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
-#include "game/GirlSpineNode.h"
 #include "game/LevelInfoData.h"
-#include "media/SoundEffectManager.h"
-
-using TAVO_GAME_LIB::UserDataManager;
+#include "models/AniPlayer.h"
+#include "models/CacheHelper.h"
+#include "ui/ScenesHelper.h"
 
 namespace {
 
 constexpr int kTargetSubType = 51;
-constexpr float kComboResetSec = 5.0f;
-constexpr int kMaxComboSound = 13;
+constexpr int kAnchorSubType = 15;
+constexpr int kCherrySubType = 78;
+constexpr int kDoubleShellSubType = 79;
+constexpr int kCloudKind = 63;
+constexpr int kEggKind = 102;
+constexpr int kBalloonKind = 111;
+constexpr int kBombShot = 90;
+constexpr int kFireShot = 91;
+constexpr int kHammerShot = 92;
+constexpr int kBigUmbrellaAnchorTag = 10;
+constexpr int kSmallUmbrellaAnchorTag = 12;
+constexpr int kKeyFrameEffects = 7926;
+constexpr float kPopStepSec = 0.045f;
+constexpr float kFallStepSec = 0.06f;
+constexpr float kFallStartSec = 0.1f;
+constexpr float kFallBottomY = 250.0f;
+constexpr int kAnchorDepth = 20;      // rows above usedRows that still hold the board
+constexpr int kFinalDropRows = 30;    // the final drop only runs on boards shorter than this
+constexpr int kNoStartRow = 100;
 
 bool isUmbrella(const int kind) { return kind == 105 || kind == 106; }
+bool isChanger(const int kind) { return kind == 120 || kind == 121; }
+bool isAreaShot(const int kind) { return kind == kBombShot || kind == kFireShot || kind == kHammerShot; }
+// Clouds, eggs and balloons hold on by themselves: they anchor their cluster.
+bool holdsOn(const int kind) { return kind == kCloudKind || kind == kEggKind || kind == kBalloonKind; }
 
-int lastStoredRow(const int row) { return std::min(row, level_file::kRows - 1); }
+engine::Vec2 cellPoint(const int row, const int column) {
+    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
+}
+int rowOf(const engine::Vec2& cell) { return static_cast<int>(cell.x); }
+int columnOf(const engine::Vec2& cell) { return static_cast<int>(cell.y); }
+
+// The group test of the colour search: the same kind, any kind when colours
+// do not matter, or (with the changer rule) a colour-changer showing the kind.
+bool matchesKind(const LevelCell& cell, const int kind, const bool matchColour, const bool changerRule) {
+    if (cell.typeID == kind || !matchColour) return true;
+    return changerRule && isChanger(cell.typeID) && cell.dataValue == kind;
+}
+
+bool occupiedAt(const LevelInfoData& level, const int row, const int column) {
+    return grid::isInGrid(row, column) && level.cells[row][column].occupied;
+}
+
+// One expansion step: the unmarked, matching, occupied neighbours of a cell
+// are marked and queued; `noteNeighbour` first sees every occupied
+// in-bounds neighbour.
+template <class NoteNeighbour>
+void expandCell(LevelInfoData& level, const engine::Vec2* table, const int row, const int column, const int kind,
+                const bool matchColour, const bool changerRule, CellList& queue, NoteNeighbour noteNeighbour) {
+    for (int n = 0; n < grid::kNeighbourCount; ++n) {
+        const int r = row + static_cast<int>(table[n].x);
+        const int c = column + static_cast<int>(table[n].y);
+        if (!grid::isInGrid(r, c)) continue;
+        LevelCell& next = level.cells[r][c];
+        if (!next.occupied) continue;
+        noteNeighbour(r, c);
+        if (next.visitMark || !matchesKind(next, kind, matchColour, changerRule)) continue;
+        next.visitMark = true;
+        queue.push_back(cellPoint(r, c));
+    }
+}
+
+// Seconds a floating bubble waits before it falls: the cluster comes loose
+// from its top-left corner outwards.
+float fallDelaySec(const int row, const int column, const int minRow, const int minColumn) {
+    return static_cast<float>(row - minRow + column - minColumn) * kFallStepSec;
+}
+
+// Seconds of the fall from screen height `y` to the bottom line: longer falls
+// get a smaller factor per bubble height, so they speed up.
+float fallDurationSec(const float y, const float scale) {
+    const float d = std::fabs(kFallBottomY - y) / (56.0f * scale);
+    float t = 0.07f * d;
+    if (d < 3.0f) {
+        t = 0.12f * d;
+    } else if (d < 5.0f) {
+        t = 0.1f * d;
+    } else if (d < 7.0f) {
+        t = 0.08f * d;
+    }
+    return t * 1.5f;
+}
+
+// Sideways drift of a fall: the edge columns fall inwards.
+float fallDrift(const int column) {
+    if (column == 0 || column == 1) return 50.0f;
+    if (column == 10) return -50.0f;
+    const float h = static_cast<float>(1 + TAVO_GAME_LIB::Tools::nextValue(100));
+    return TAVO_GAME_LIB::Tools::nextValue(2) == 0 ? h : -h;
+}
+
+engine::Vec2 centreOf(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    return engine::Vec2(size.width / 2, size.height / 2);
+}
+
+void addPictureChild(MySprite* bubble, const char* frameName) {
+    engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(frameName);
+    if (!picture) return;
+    picture->setPosition(centreOf(bubble));
+    bubble->addChild(picture, 1);
+}
+
+void addSkeletonChild(MySprite* bubble, const char* name, const char* animation, const float skeletonScale) {
+    engine::SkeletonAnimation* effect = TAVO_GAME_LIB::CacheHelper::createSpineEffect(name, animation, true);
+    if (!effect) return;
+    effect->setPosition(centreOf(bubble));
+    effect->setScale(skeletonScale);
+    bubble->addChild(effect, 1);
+}
+
+// A falling bubble shows a still picture in place of its live decorations.
+void dressFallingBubble(MySprite* bubble) {
+    switch (bubble->kind) {
+        case 82:
+            bubble->removeAllChildren();
+            addSkeletonChild(bubble, "UFO", "fangdasuxiao_01", 0.4f);
+            break;
+        case 88:
+            bubble->removeAllChildren();
+            addSkeletonChild(bubble, "UFO", "feibiaoqiu_06", 1.0f);
+            break;
+        case 89: bubble->removeAllChildren(); addPictureChild(bubble, "bubbles/bingduqiu.png"); break;
+        case 100: bubble->removeAllChildren(); addPictureChild(bubble, "bubbles/jianbuqiu.png"); break;
+        case 101: bubble->removeAllChildren(); addPictureChild(bubble, "bubbles/heidongguagn.png"); break;
+        case 102: bubble->removeAllChildren(); addPictureChild(bubble, "bubbles/dan.png"); break;
+        case 111: bubble->removeAllChildren(); addPictureChild(bubble, "bubbles/qiqiu.png"); break;
+        case 105:
+        case 106:
+        case 120:
+        case 121:
+            bubble->removeAllChildren();
+            bubble->subType = -2;
+            bubble->setSpriteFrame("bubbles/lucency.png");
+            break;
+        default: break;
+    }
+}
+
+// The shell of a double bubble cracks: its animation plays on the board and
+// the bubble keeps its place without decorations.
+void breakShell(engine::Node* board, MySprite* bubble, LevelCell& cell) {
+    TAVO_GAME_LIB::Animation* animation = TAVO_GAME_LIB::ScenesHelper::getInstance()->getAniByClassName("s");
+    if (animation && board) {
+        if (TAVO_GAME_LIB::AniPlayer* player = TAVO_GAME_LIB::AniPlayer::create(animation, 0, kKeyFrameEffects)) {
+            player->setPosition(bubble->getPosition());
+            player->actionOverCallback = [player] { player->removeFromParentAndCleanup(true); };
+            board->addChild(player, 2);
+        }
+    }
+    bubble->removeAllChildren();
+    bubble->subType = -1;
+    cell.normalBubbleSubType = -1;
+}
+
+void freeCell(LevelCell& cell) {
+    cell.visitMark = false;
+    cell.typeID = -1;
+    cell.occupied = false;
+    cell.normalBubbleSubType = -1;
+}
 
 }  // namespace
 
-// --- Matching and falling --------------------------------------------------------
+// --- Group search -------------------------------------------------------------------
 
-void GameLayer::find_bubbleset(const engine::Vec2&, int, const bool clearFirst, bool, bool) {
+void GameLayer::find_bubbleset(const engine::Vec2& start, const int kind, const bool clearFirst,
+                               const bool matchColour, const bool noSpecial) {
     if (clearFirst) matchList.clear();
-    // TODO: the breadth-first colour group search.
+    if (!g_LevelInfoData) return;
+    // The start cell is marked when it is taken, every other cell when it is
+    // queued, so no cell is queued twice and matchList is in breadth-first order.
+    workList.push_back(start);
+    while (!workList.empty()) {
+        const engine::Vec2 c = workList.front();
+        workList.pop_front();
+        if (!occupiedAt(*g_LevelInfoData, rowOf(c), columnOf(c))) continue;
+        LevelCell& cell = g_LevelInfoData->cells[rowOf(c)][columnOf(c)];
+        if (matchesKind(cell, kind, matchColour, true)) {
+            if (isChanger(cell.typeID)) {
+                colourChangerFound = true;
+                colourChangerList.push_back(c);
+            }
+            cell.visitMark = true;
+            matchList.push_back(c);
+        }
+        // Non-matching cells spread the search too, so the special bubbles
+        // next to them are noted.
+        find_around(rowOf(c), columnOf(c), kind, matchColour, noSpecial);
+    }
 }
 
-void GameLayer::find_bubbleset(const engine::Vec2&, int, bool, CellList&) {
-    // TODO: the group search into a caller's list.
+void GameLayer::find_bubbleset(const engine::Vec2& start, const int kind, const bool matchColour, CellList& out) {
+    if (!g_LevelInfoData) return;
+    workList.push_back(start);
+    while (!workList.empty()) {
+        const engine::Vec2 c = workList.front();
+        workList.pop_front();
+        const int row = rowOf(c);
+        const int column = columnOf(c);
+        if (!occupiedAt(*g_LevelInfoData, row, column)) continue;
+        LevelCell& cell = g_LevelInfoData->cells[row][column];
+        if (matchesKind(cell, kind, matchColour, false)) {
+            cell.visitMark = true;
+            out.push_back(c);
+        }
+        expandCell(*g_LevelInfoData, grid::isOddRow(row) ? oddNeighbours : evenNeighbours, row, column, kind,
+                   matchColour, false, workList, [](int, int) {
+                       // TODO: the special-bubble check (find_functionalBubble) runs here once the special rules exist.
+                   });
+        neighbourNotesClosed = true;
+    }
 }
 
-void GameLayer::find_around(int, int, int, bool, bool) {
-    // TODO: one expansion step of the group search.
+void GameLayer::find_around(const int row, const int column, const int kind, const bool matchColour,
+                            const bool noSpecial) {
+    if (!g_LevelInfoData) return;
+    expandCell(*g_LevelInfoData, grid::isOddRow(row) ? oddNeighbours : evenNeighbours, row, column, kind, matchColour,
+               true, workList, [noSpecial](int, int) {
+                   if (noSpecial) return;
+                   // TODO: the special-bubble check (find_functionalBubble) runs here once the special rules exist.
+               });
+    // The notes looked for only next to the landed cell close after its own step.
+    neighbourNotesClosed = true;
 }
 
-void GameLayer::find_oneAround(int, int) {
-    // TODO: the fire shot's area.
+void GameLayer::find_oneAround(const int row, const int column) {
+    if (g_LevelInfoData) {
+        const engine::Vec2* table = grid::isOddRow(row) ? oddNeighbours : evenNeighbours;
+        for (int n = 0; n < grid::kNeighbourCount; ++n) {
+            const int r = row + static_cast<int>(table[n].x);
+            const int c = column + static_cast<int>(table[n].y);
+            if (!occupiedAt(*g_LevelInfoData, r, c) || isPlaceholderBubble(r, c)) continue;
+            // A colour-changer is too big for the fire shot's ring.
+            if (!isChanger(g_LevelInfoData->cells[r][c].typeID)) matchList.push_back(cellPoint(r, c));
+        }
+    }
+    neighbourNotesClosed = true;
 }
 
-void GameLayer::find_twoAround(int, int) {
-    // TODO: the bomb and hammer shots' area.
+void GameLayer::find_twoAround(const int row, const int column) {
+    if (g_LevelInfoData) {
+        const engine::Vec2* ring = grid::ringTable(row);
+        for (int n = 0; n < grid::kRingCount; ++n) {
+            const int r = row + static_cast<int>(ring[n].x);
+            const int c = column + static_cast<int>(ring[n].y);
+            if (!occupiedAt(*g_LevelInfoData, r, c) || isPlaceholderBubble(r, c)) continue;
+            matchList.push_back(cellPoint(r, c));
+        }
+    }
+    neighbourNotesClosed = true;
 }
+
+// --- Popping ----------------------------------------------------------------------------
 
 void GameLayer::process_findingbubble(const engine::Vec2&) {
-    // TODO: pop the group with its delays, clones and points.
-    matchList.clear();
+    for (int i = 0; !matchList.empty() && g_LevelInfoData && bubbleLayer; ++i) {
+        const engine::Vec2 c = matchList.front();
+        MySprite* sprite = getBubbleSprite(c);
+        if (!sprite) {
+            matchList.pop_front();
+            continue;
+        }
+        // An umbrella shields what lies behind it: the rest of the group stays.
+        if (isUmbrella(sprite->kind)) break;
+        matchList.pop_front();
+        LevelCell& cell = g_LevelInfoData->cells[rowOf(c)][columnOf(c)];
+        if (cell.normalBubbleSubType == kDoubleShellSubType) {
+            breakShell(bubbleLayer, sprite, cell);
+            if (!isAreaShot(flyKind)) continue;
+        }
+        if (isChanger(sprite->kind)) sprite->subType = cell.dataValue + 1;
+        clear_bubble(rowOf(c), columnOf(c));
+        if (MySprite* copy = sprite->clone()) {
+            copy->setPosition(sprite->getPosition());
+            copy->setScale(sprite->getScaleX(), sprite->getScaleY());
+            bubbleLayer->addChild(copy);
+            copy->runAction(engine::Sequence::create(
+                engine::DelayTime::create(static_cast<float>(i) * kPopStepSec), engine::ToggleVisibility::create(),
+                engine::CallFuncN::create([this](engine::Node* node) { effect_clusteringsuccess(node); })));
+        }
+        sprite->removeFromParentAndCleanup(true);
+    }
+    addComboCount();
 }
 
 void GameLayer::clear_bubble(const int row, const int column) {
     if (!g_LevelInfoData || !grid::isInGrid(row, column)) return;
-    // TODO: the modifier's action (targets, shot marks, cherries) and the decorations.
     LevelCell& cell = g_LevelInfoData->cells[row][column];
+    const engine::Vec2 at = cellPoint(row, column);
+    switch (cell.normalBubbleSubType) {
+        case kTargetSubType:
+            // Cleared first, so nothing reached from the freeing frees it again.
+            cell.normalBubbleSubType = -1;
+            init_babyheaderUp(at);
+            break;
+        case 14: init_minusbubble(at, 0); break;
+        case kAnchorSubType: cell.normalBubbleSubType = -1; break;
+        case 62: init_addbubble(at, 0); break;
+        case 76: init_minusbubble(at, 1); break;
+        case 77: init_addbubble(at, 1); break;
+        case kCherrySubType:
+            ++cherryCount;
+            cherryCells.push_back(at);
+            break;
+        default: break;
+    }
+    if (cell.dataValue != -1) {
+        if (MySprite* sprite = getBubbleSprite(at)) sprite->removeAllChildren();
+    }
     cell.visitMark = false;
     cell.occupied = false;
     cell.typeID = -1;
@@ -72,18 +341,19 @@ void GameLayer::clear_bubble(const int row, const int column) {
 void GameLayer::remove_bubble(const engine::Vec2& cell) {
     MySprite* sprite = getBubbleSprite(cell);
     if (!sprite) return;
-    clear_bubble(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    clear_bubble(rowOf(cell), columnOf(cell));
     sprite->removeFromParentAndCleanup(true);
 }
 
 void GameLayer::reset_bubble_state1() {
     if (g_LevelInfoData) {
-        for (int row = lastStoredRow(usedRows); row >= 0; --row) {
+        for (int row = std::min(usedRows, level_file::kRows - 1); row >= 0; --row) {
             for (int column = 0; column < grid::kBoardColumns; ++column) {
                 LevelCell& cell = g_LevelInfoData->cells[row][column];
                 cell.visitMark = false;
-                // A sprite left on a cell the model has emptied: the cell is stale.
-                if (!cell.occupied && getBubbleSprite(engine::Vec2(static_cast<float>(row), static_cast<float>(column)))) {
+                // A sprite left on a cell the model has emptied (a bubble
+                // still waiting to fall): the cell is stale.
+                if (!cell.occupied && getBubbleSprite(cellPoint(row, column))) {
                     cell.occupied = false;
                     cell.visitMark = false;
                     cell.floatMark = false;
@@ -97,14 +367,89 @@ void GameLayer::reset_bubble_state1() {
     floatList.clear();
 }
 
+// --- Floating clusters -----------------------------------------------------------------
+
 void GameLayer::find_floatingbubble() {
     reset_bubble_state1();
-    // TODO: the anchored components and the floating list.
+    LevelInfoData* level = g_LevelInfoData;
+    if (!level) return;
+    // Only the rows from the anchor row down are searched: whatever reaches
+    // the anchor row counts as hanging, even on a tall board with empty rows above.
+    const int anchorRow = usedRows > kAnchorDepth ? usedRows - kAnchorDepth : 0;
+    for (int row = std::min(usedRows + 1, level_file::kRows - 1); row >= anchorRow; --row) {
+        for (int column = 0; column < grid::kBoardColumns; ++column) {
+            const LevelCell& cell = level->cells[row][column];
+            if (!cell.occupied || cell.visitMark) continue;
+            find_bubbleset(cellPoint(row, column), cell.typeID, false, false, false);
+            bool anchored = false;
+            for (const engine::Vec2& c : matchList)
+                anchored = anchored || rowOf(c) == anchorRow || holdsOn(level->cells[rowOf(c)][columnOf(c)].typeID);
+            const auto holds = [level](const engine::Vec2& c) {
+                return holdsOn(level->cells[rowOf(c)][columnOf(c)].typeID);
+            };
+            if (!anchored) {
+                floatList.insert(floatList.end(), matchList.begin(), matchList.end());
+            } else if ((matchList.size() == 1 || matchList.size() == 2) && holds(matchList.front())) {
+                // A lone cloud, egg or balloon (or one holding a single
+                // bubble) is listed first for its own rule.
+                floatList.insert(floatList.begin(), matchList.begin(), matchList.end());
+            }
+            matchList.clear();
+        }
+    }
 }
 
 void GameLayer::do_floatingbubble() {
-    // TODO: the fall of the floating list.
-    floatList.clear();
+    LevelInfoData* level = g_LevelInfoData;
+    if (!level || floatList.empty()) return;
+    int minRow = kNoStartRow;
+    int minColumn = kNoStartRow;
+    for (const engine::Vec2& c : floatList) {
+        if (!occupiedAt(*level, rowOf(c), columnOf(c))) continue;
+        const MySprite* sprite = getBubbleSprite(c);
+        if (!sprite || sprite->subType == kTargetSubType) continue;
+        minRow = std::min(minRow, rowOf(c));
+        minColumn = std::min(minColumn, columnOf(c));
+    }
+    const int count = static_cast<int>(floatList.size());
+    // The list is copied: freeing a target may run rules that touch floatList.
+    const CellList cells = floatList;
+    int k = 0;
+    for (const engine::Vec2& c : cells) {
+        ++k;
+        const int row = rowOf(c);
+        const int column = columnOf(c);
+        if (!occupiedAt(*level, row, column) || isPlaceholderBubble(row, column)) continue;
+        MySprite* sprite = getBubbleSprite(c);
+        if (!sprite) continue;
+        LevelCell& cell = level->cells[row][column];
+        const int kind = cell.typeID;
+        const bool eggFalls = kind == kEggKind && hammerFall;
+        if (holdsOn(kind) && !eggFalls && !(kind == kBalloonKind && hammerShot)) {
+            // They float away or stay by their own rules.
+            if (kind == kBalloonKind) {
+                balloonList.push_front(c);
+            } else {
+                cloudList.push_front(c);
+            }
+            continue;
+        }
+        if (cell.normalBubbleSubType == kTargetSubType) {
+            cell.normalBubbleSubType = -1;
+            init_babyheaderUp(c);
+            sprite->setVisible(false);
+            sprite->removeFromParentAndCleanup(true);
+        } else {
+            const int index = k;
+            sprite->runAction(engine::Sequence::create(
+                engine::DelayTime::create(fallDelaySec(row, column, minRow, minColumn)),
+                engine::CallFuncN::create([this, count, index](engine::Node* node) {
+                    effect_floating_cluster(static_cast<MySprite*>(node), count, index);
+                })));
+        }
+        freeCell(cell);
+    }
+    if (usedRows < kFinalDropRows) add_floating_bubble();
 }
 
 void GameLayer::process_floating_bubble() {
@@ -113,228 +458,87 @@ void GameLayer::process_floating_bubble() {
 }
 
 void GameLayer::add_floating_bubble() {
-    // TODO: the final drop once no target is left.
+    LevelInfoData* level = g_LevelInfoData;
+    if (!level || usedRows >= kFinalDropRows) return;
+    floatList.clear();
+    const int rows = std::min(usedRows, level_file::kRows);
+    int normal = 0;
+    bool targetLeft = false;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < grid::kBoardColumns; ++column) {
+            const LevelCell& cell = level->cells[row][column];
+            if (!cell.occupied) continue;
+            if (isNormalBubble(row, column)) ++normal;
+            if (cell.normalBubbleSubType == kTargetSubType) targetLeft = true;
+        }
+    }
+    // Targets still to free with bubbles that can free them: play goes on.
+    if (targetLeft && normal > 0) return;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < grid::kBoardColumns; ++column)
+            if (level->cells[row][column].occupied) floatList.push_back(cellPoint(row, column));
+    if (floatList.empty()) return;
+    // Rows then columns, ascending: the scan above already gives that order.
+    const int lastRow = rowOf(floatList.back());
+    const CellList cells = floatList;
+    int k = 0;
+    for (const engine::Vec2& c : cells) {
+        LevelCell& cell = level->cells[rowOf(c)][columnOf(c)];
+        MySprite* sprite = getBubbleSprite(c);
+        if (cell.normalBubbleSubType == kTargetSubType) {
+            cell.normalBubbleSubType = -1;
+            init_babyheaderUp(c);
+            if (sprite) sprite->removeFromParentAndCleanup(true);
+        } else if (sprite) {
+            effect_floating_cluster(sprite, lastRow - rowOf(c), k);
+        }
+        cell.typeID = -1;
+        cell.visitMark = false;
+        cell.occupied = false;
+        ++k;
+    }
 }
 
 void GameLayer::effect_floating_cluster(MySprite* sprite, int, int) {
-    // TODO: the falling clone's path and points; until then the bubble just goes.
-    if (sprite) sprite->removeFromParentAndCleanup(true);
-}
-
-// --- Scoring ---------------------------------------------------------------------
-
-void GameLayer::addComboCount() {
-    ++comboCount;
-    resetComboCount();
-    if (!UserDataManager::g_bsound_flag) return;
-    char sound[32];
-    std::snprintf(sound, sizeof sound, "sounds/bomb%d.wav", std::min(comboCount, kMaxComboSound));
-    TAVO_GAME_LIB::SoundEffectManager::getInstance()->playSoundEffect(sound);
-}
-
-void GameLayer::resetComboCount() {
-    unschedule("update_comboCount");
-    schedule([this](float dt) { update_comboCount(dt); }, kComboResetSec, "update_comboCount");
-}
-
-void GameLayer::update_comboCount(float) { comboCount = 0; }
-
-void GameLayer::effect_cluster_score(MySprite*) {
-    // TODO: points and the floating score text of a popped bubble.
-}
-
-void GameLayer::effect_clusteringsuccess(engine::Node* node) {
-    auto* bubble = dynamic_cast<MySprite*>(node);
-    if (!bubble || isUmbrella(bubble->kind)) return;
-    effect_cluster_score(bubble);
-    bubble->die();
-}
-
-void GameLayer::remove_bubbleWithEffect(engine::Node*, const engine::Vec2& cell) {
-    MySprite* sprite = getBubbleSprite(cell);
     if (!sprite) return;
-    sprite->setVisible(!sprite->isVisible());
-    effect_clusteringsuccess(sprite);
-}
-
-void GameLayer::effect_cluster_score2(MySprite*) {
-    // TODO: the 120 points of a fallen or volley bubble.
-}
-
-void GameLayer::effect_combo_shooting1(const int points) {
-    g_nscore += points;
-    // TODO: refresh the score label.
-    init_score_progress1(g_nscore);
-}
-
-void GameLayer::effect_success_linefire(engine::Node*, const int count) {
-    if (shotsLabel) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", count);
-        shotsLabel->setString(text);
-    }
-    init_score_progress1(g_nscore);
-}
-
-void GameLayer::init_score_progress1(int) {
-    // TODO: the star bar's segments and star sequences.
-}
-
-void GameLayer::remove_score(engine::Node* node) {
-    if (!node) return;
-    node->stopAllActions();
-    node->removeFromParentAndCleanup(true);
-}
-
-void GameLayer::callBack_ShowStar1() {
-    // TODO: the first lit star.
-}
-
-void GameLayer::callBack_ShowStar2() {
-    // TODO: the second lit star.
-}
-
-void GameLayer::callBack_ShowStar3() {
-    // TODO: the third lit star.
-}
-
-// --- Scrolling and level end -------------------------------------------------------
-
-int GameLayer::measureUsedRows() const {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return 0;
-    const auto rowOccupied = [level](const int row) {
-        if (row < 0 || row >= level_file::kRows) return false;
-        for (int column = 0; column < grid::kBoardColumns; ++column)
-            if (level->cells[row][column].occupied) return true;
-        return false;
-    };
-    const int first = usedRows + 2;
-    if (rowOccupied(first)) return 0;
-    for (int row = first - 1; row >= 0; --row)
-        if (rowOccupied(row)) return row + 1;
-    return 0;
-}
-
-int GameLayer::check_gameisover() {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return 0;
-    int targets = 0;
-    for (int row = 0; row <= lastStoredRow(usedRows + 4); ++row)
-        for (int column = 0; column < grid::kBoardColumns; ++column)
-            if (level->cells[row][column].occupied && level->cells[row][column].normalBubbleSubType == kTargetSubType)
-                ++targets;
-    if (targets == 0) return 1;
-    if (targets < level->targetCount - freedTargets) return -1;
-    return shotsLeft > 0 ? 0 : -1;
-}
-
-void GameLayer::update_bottomlineDown() {
-    const int rows = measureUsedRows();
-    if (rows == 0) return;
-    // TODO: scroll the board down when bottom rows were cleared.
-    usedRows = rows;
-}
-
-void GameLayer::update_bottomlineUp() {
-    const int rows = measureUsedRows();
-    if (rows != 0 && rows - scrollRows > rowLimit) {
-        move_bubblelayer(1);
-        ++scrollRows;
-    }
-}
-
-void GameLayer::move_bubblelayer(int) {
-    if (bubbleLayer)
-        bubbleLayer->runAction(engine::MoveBy::create(0.07f, engine::Vec2(0.0f, grid::kRowPitch * scale)));
-}
-
-void GameLayer::update_bLayer(float) {
-    // TODO: the down-scroll step.
-    unschedule("update_bLayer");
-}
-
-void GameLayer::invisible_bubble_lot() {
-    if (usedRows <= 49 || !g_LevelInfoData) return;
-    for (int row = 0; row <= lastStoredRow(usedRows - 31); ++row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            if (!g_LevelInfoData->cells[row][column].occupied) continue;
-            if (MySprite* sprite = getBubbleSprite(engine::Vec2(static_cast<float>(row), static_cast<float>(column))))
-                sprite->setVisible(false);
+    const engine::RefPtr<MySprite> hold(sprite);
+    engine::Node* board = sprite->getParent();
+    MySprite* copy = sprite->clone();
+    if (copy) {
+        const engine::Vec2 screen = board ? convertToNodeSpace(board->convertToWorldSpace(sprite->getPosition()))
+                                          : sprite->getPosition();
+        const float boardScale = board ? board->getScaleX() : 1.0f;
+        copy->setPosition(screen);
+        copy->setScale(sprite->getScaleX() * boardScale, sprite->getScaleY() * boardScale);
+        dressFallingBubble(copy);
+        if (levelResult == 1) {
+            if (engine::Sprite* big = engine::Sprite::createWithSpriteFrameName("bubbles/bigbubble.png")) {
+                big->setPosition(centreOf(copy));
+                copy->addChild(big, -1);
+            }
         }
+        addChild(copy, 0, kFallingBubbleTag);
     }
-}
+    // An umbrella anchor still showing its big animation stays for its own break.
+    const bool anchorStays = isUmbrella(sprite->kind) && (sprite->getChildByTag(kBigUmbrellaAnchorTag) ||
+                                                          sprite->getChildByTag(kSmallUmbrellaAnchorTag));
+    if (!anchorStays) sprite->removeFromParentAndCleanup(true);
+    if (!copy) return;
 
-void GameLayer::object_visible(engine::Node* node) {
-    if (node) node->setVisible(!node->isVisible());
-}
-
-void GameLayer::affterTimeToSucess() {
-    schedule([this](float dt) { update_sucess_actionisover(dt); }, "update_sucess_actionisover");
-}
-
-void GameLayer::update_sucess_actionisover(float) {
-    if (getChildByTag(kFallingBubbleTag)) return;
-    game_success();
-    if (shooterBubble) shooterBubble->setVisible(false);
-    if (nextBubble) nextBubble->setVisible(false);
-    unschedule("update_sucess_actionisover");
-}
-
-void GameLayer::game_success() {
-    // TODO: the analytics event, the rope, and the bonus volley of the shots left.
-    if (girl) girl->setForeSpine(1);
-    scheduleOnce([this](float) { goto_completelayer(); }, 1.0f, "goto_completelayer");
-}
-
-void GameLayer::goto_completelayer() {
-    if (resultShown) return;
-    resultShown = true;
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (audio->isBackgroundMusicPlaying()) TAVO_GAME_LIB::SoundEffectManager::getInstance()->stopBackgroundMusic();
-    setTouchEnabled(false);
-    // TODO: open the result page in its success mode.
-}
-
-void GameLayer::game_level_failed(float) {
-    setTouchEnabled(false);
-    // TODO: wait while board bubbles still run actions.
-    if (girl) girl->setConnectSpine(2, 5);
-    failScheduled = true;
-    unschedule("game_level_failed");
-    for (MySprite* sprite : {shooterBubble, nextBubble, thirdBubble})
-        if (sprite) sprite->setVisible(false);
-    scheduleOnce([this](float) { goto_gamefaillayer(); }, 1.3f, "goto_gamefaillayer");
-}
-
-void GameLayer::goto_gamefaillayer() {
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (audio->isBackgroundMusicPlaying()) TAVO_GAME_LIB::SoundEffectManager::getInstance()->stopBackgroundMusic();
-    // TODO: open the result page in its failure mode.
-    stopAllActions();
-}
-
-void GameLayer::shootBubble(engine::Node*, bool) {
-    // TODO: one bonus volley bubble's flight.
-}
-
-void GameLayer::do_bubbleVisible_logic(engine::Node*, bool) {
-    // TODO: the end of one volley bubble's flight.
-}
-
-void GameLayer::init_babyheaderUp(const engine::Vec2&) {
-    // TODO: the target's flight to the counter and the floating "510".
-    const int targets = g_LevelInfoData ? g_LevelInfoData->targetCount : 0;
-    freedTargets = std::min(freedTargets + 1, targets);
-    if (targetLabel) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d/%d", freedTargets, targets);
-        targetLabel->setString(text);
-    }
-    g_nscore += 510;
-    init_score_progress1(g_nscore);
-}
-
-void GameLayer::scorebabyheaderanimation(engine::Node* node) {
-    if (node) node->removeFromParentAndCleanup(true);
+    const engine::Vec2 p = copy->getPosition();
+    const float durationSec = fallDurationSec(p.y, scale);
+    const float h = fallDrift(sprite->col);
+    const float hop = static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(180));
+    const float endY = kFallBottomY + static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(120));
+    engine::BezierConfig path;
+    path.controlPoint1 = engine::Vec2(p.x + h / 2, p.y + hop);
+    path.controlPoint2 = engine::Vec2(p.x + 1.5f * h, p.y + hop);
+    path.endPosition = engine::Vec2(p.x + 2 * h, endY);
+    copy->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kFallStartSec), engine::BezierTo::create(durationSec, path),
+        engine::CallFuncN::create([this](engine::Node* node) {
+            auto* fallen = static_cast<MySprite*>(node);
+            effect_cluster_score2(fallen);
+            fallen->die();
+        })));
 }
