@@ -10,10 +10,10 @@ using engine::Vec2;
 class GameLayerBoardTest : public GameLayerTestFixture {};
 
 TEST_F(GameLayerBoardTest, GeometryOnTheLayer) {
-    LevelSpec spec;
-    spec.maxY = 3;  // a short level still gets 11 rows
-    spec.cells = {at(spec, 3, 4, 0), at(spec, 2, 4, 1)};
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    design.maxY = 3;  // a short level still gets 11 rows
+    design.cells = {at(design, 3, 4, 0), at(design, 2, 4, 1)};
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->boardRows, 11);
     EXPECT_EQ(layer->getBubblePosition(1, 10).x, 687.0f);
@@ -37,12 +37,12 @@ TEST_F(GameLayerBoardTest, GeometryOnTheLayer) {
 }
 
 TEST_F(GameLayerBoardTest, NearestFreeNeighbour) {
-    LevelSpec spec;
+    LevelSpec design;
     // (0,5) is the hit bubble with its side neighbours taken: (1,4) and (1,5) are free.
-    spec.cells = {at(spec, 0, 5, 0), at(spec, 0, 4, 1), at(spec, 0, 6, 1)};
+    design.cells = {at(design, 0, 5, 0), at(design, 0, 4, 1), at(design, 0, 6, 1)};
     // (0,10): in-bounds neighbours (0,9), (1,9) and (1,10) taken; (0,11) is storage, not a cell.
-    for (const auto& n : {std::pair{0, 10}, {0, 9}, {1, 9}, {1, 10}}) spec.cells.push_back(at(spec, n.first, n.second, 3));
-    GameLayer* layer = buildLayer(spec);
+    for (const auto& n : {std::pair{0, 10}, {0, 9}, {1, 9}, {1, 10}}) design.cells.push_back(at(design, n.first, n.second, 3));
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
 
     // Equally far from (1,4) and (1,5): the later table entry, (1,0), wins.
@@ -74,10 +74,10 @@ TEST_F(GameLayerBoardTest, NearestFreeNeighbour) {
 }
 
 TEST_F(GameLayerBoardTest, KindTestsReadTheModel) {
-    LevelSpec spec;
-    spec.cells = {at(spec, 0, 0, 3), at(spec, 0, 1, 4), at(spec, 0, 2, 111), at(spec, 0, 3, 103),
-                  at(spec, 0, 4, 104, 51)};
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    design.cells = {at(design, 0, 0, 3), at(design, 0, 1, 4), at(design, 0, 2, 111), at(design, 0, 3, 103),
+                  at(design, 0, 4, 104, 51)};
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->isNormalBubble(0, 0));
     EXPECT_FALSE(layer->isNormalBubble(0, 1));
@@ -90,14 +90,14 @@ TEST_F(GameLayerBoardTest, KindTestsReadTheModel) {
 TEST_F(GameLayerBoardTest, EveryKindAtItsCell) {
     const int kinds[] = {0,  1,  2,  3,  4,  5,  6,  7,   10,  12,  13,  63,  66,  69,  70,  81,  82,  83,  84,
                          85, 86, 87, 88, 89, 100, 101, 102, 103, 104, 107, 108, 110, 111, 112, 118, 300, 301, 302, 303};
-    LevelSpec spec;
-    spec.maxY = 10;
+    LevelSpec design;
+    design.maxY = 10;
     int i = 0;
     for (const int kind : kinds) {
-        spec.cells.push_back(at(spec, i / 11, i % 11, kind));
+        design.cells.push_back(at(design, i / 11, i % 11, kind));
         ++i;
     }
-    GameLayer* layer = buildLayer(spec);
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     i = 0;
     for (const int kind : kinds) {
@@ -124,12 +124,12 @@ TEST_F(GameLayerBoardTest, EveryKindAtItsCell) {
 }
 
 TEST_F(GameLayerBoardTest, KindsWithoutSpritesStayOccupied) {
-    LevelSpec spec;
+    LevelSpec design;
     // 64 becomes 65; 73, 76 and 77 become 72 when the level is read.
     const int kinds[] = {11, 26, 64, 72, 73, 76, 77};
     int column = 0;
-    for (const int kind : kinds) spec.cells.push_back(at(spec, 4, column++, kind));
-    GameLayer* layer = buildLayer(spec);
+    for (const int kind : kinds) design.cells.push_back(at(design, 4, column++, kind));
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     for (int c = 0; c < column; ++c) {
         SCOPED_TRACE(kinds[c]);
@@ -147,13 +147,13 @@ TEST_F(GameLayerBoardTest, ModifierDecorations) {
     const Case cases[] = {{1, 51, true},  {1, 14, true},   {1, 76, true},   {1, 62, true},
                           {1, 77, true},  {1, 1, true},    {2, 78, true},   {3, 79, true},
                           {1, 15, false}, {103, 51, false}, {104, 51, false}, {120, 15, false}};
-    LevelSpec spec;
+    LevelSpec design;
     int i = 0;
     for (const Case& c : cases) {
-        spec.cells.push_back(at(spec, 2 + i / 11, i % 11, c.kind, c.subType, 4));
+        design.cells.push_back(at(design, 2 + i / 11, i % 11, c.kind, c.subType, 4));
         ++i;
     }
-    GameLayer* layer = buildLayer(spec);
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     i = 0;
     for (const Case& c : cases) {
@@ -175,10 +175,10 @@ TEST_F(GameLayerBoardTest, ModifierDecorations) {
 }
 
 TEST_F(GameLayerBoardTest, BoardWaitsBelowTheScreenWithTheRopeOnTop) {
-    LevelSpec spec;
-    spec.maxY = 19;
-    spec.cells = {at(spec, 19, 0, 0)};
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    design.maxY = 19;
+    design.cells = {at(design, 19, 0, 0)};
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->boardRows, 20);
     EXPECT_EQ(layer->boardOffsetY, 530.0f);

@@ -13,9 +13,9 @@ protected:
     GameLayer* level(const bool ext = false, const bool swap = false) {
         g_isExt_code = ext;
         g_bswitch = swap;
-        LevelSpec spec;
-        spec.cells = {at(spec, 0, 0, 1, 51)};
-        return buildLayer(spec);
+        LevelSpec design;
+        design.cells = {at(design, 0, 0, 1, 51)};
+        return buildLayer(design);
     }
     // Steps until the board stands at the visible origin; the frame count.
     int riseBoard(GameLayer* layer) {
@@ -127,10 +127,10 @@ TEST_F(GameLayerIntroTest, ExtraShotsArriveWithTheSign) {
 }
 
 TEST_F(GameLayerIntroTest, TallBoardHidesItsFarRowsWhenTheFirstBubbleArrives) {
-    LevelSpec spec;
-    spec.maxY = 59;  // 60 rows: rows 0 to 29 lie far above the screen
-    spec.cells = {at(spec, 0, 0, 1, 51), at(spec, 29, 0, 2), at(spec, 30, 0, 3)};
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    design.maxY = 59;  // 60 rows: rows 0 to 29 lie far above the screen
+    design.cells = {at(design, 0, 0, 1, 51), at(design, 29, 0, 2), at(design, 30, 0, 3)};
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     ASSERT_NE(layer->introBubble, nullptr);
     EXPECT_EQ(layer->introBubble->getLocalZOrder(), 15);

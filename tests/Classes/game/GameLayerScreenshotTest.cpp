@@ -41,23 +41,23 @@ protected:
 
     // Every kind a level file can hold, with the modifiers that decorate a bubble.
     static LevelSpec everyKindLevel() {
-        LevelSpec spec;
-        spec.maxY = 12;
+        LevelSpec design;
+        design.maxY = 12;
         const int kinds[] = {0,  1,  2,  3,  4,  5,   6,   7,   10,  11,  12,  13,  26,  63,  64,  66,  69,  70,
                              72, 73, 76, 77, 81, 82,  83,  84,  85,  86,  87,  88,  89,  100, 101, 102, 103, 104,
                              105, 106, 107, 108, 110, 111, 112, 118, 120, 121, 300, 301, 302, 303};
         int i = 0;
         for (const int kind : kinds) {
             const int subType = kind == 105 || kind == 106 || kind == 120 || kind == 121 ? 15 : (kind == 103 || kind == 104 ? 51 : -1);
-            spec.cells.push_back(at(spec, i / 11, i % 11, kind, subType));
+            design.cells.push_back(at(design, i / 11, i % 11, kind, subType));
             ++i;
         }
         const int modifiers[] = {1, 14, 51, 62, 76, 77, 78, 79};
         int column = 0;
-        for (const int modifier : modifiers) spec.cells.push_back(at(spec, 5, column++, 1, modifier));
+        for (const int modifier : modifiers) design.cells.push_back(at(design, 5, column++, 1, modifier));
         // Plain colours for the probes, row 7.
-        for (int c = 0; c < 4; ++c) spec.cells.push_back(at(spec, 7, c * 2, c));
-        return spec;
+        for (int c = 0; c < 4; ++c) design.cells.push_back(at(design, 7, c * 2, c));
+        return design;
     }
 };
 

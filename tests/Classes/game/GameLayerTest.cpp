@@ -51,17 +51,17 @@ TEST_F(GameLayerTest, ConstructionReadsTheRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelSpec spec;
-        spec.maxY = c.maxY;
-        spec.shots = 25;
-        spec.first = 3;
-        spec.second = 69;
-        spec.blue = c.blue;
-        spec.red = c.red;
-        spec.yellow = c.yellow;
-        spec.green = c.green;
+        LevelSpec design;
+        design.maxY = c.maxY;
+        design.shots = 25;
+        design.first = 3;
+        design.second = 69;
+        design.blue = c.blue;
+        design.red = c.red;
+        design.yellow = c.yellow;
+        design.green = c.green;
         g_nscore = 1234;
-        GameLayer* layer = buildLayer(spec);
+        GameLayer* layer = buildLayer(design);
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->boardRows, c.boardRows);
         EXPECT_EQ(layer->usedRows, c.boardRows);
@@ -90,9 +90,9 @@ TEST_F(GameLayerTest, ConstructionReadsTheRecord) {
 }
 
 TEST_F(GameLayerTest, InitLeavesTheSceneForTheEntrance) {
-    LevelSpec spec;
-    spec.cells = {at(spec, 0, 0, 1)};
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    design.cells = {at(design, 0, 0, 1)};
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     EXPECT_FALSE(layer->isTouchEnabled());
     EXPECT_TRUE(layer->isKeyboardEnabled());
@@ -133,8 +133,8 @@ TEST_F(GameLayerTest, InitLeavesTheSceneForTheEntrance) {
 TEST_F(GameLayerTest, ExtendedModeWaitsWithTheCrystalLauncherBelow) {
     g_isExt_code = true;
     g_bswitch = true;
-    LevelSpec spec;
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->extMode);
     EXPECT_TRUE(layer->switchMode);
@@ -147,9 +147,9 @@ TEST_F(GameLayerTest, ExtendedModeWaitsWithTheCrystalLauncherBelow) {
 }
 
 TEST_F(GameLayerTest, InputGate) {
-    LevelSpec spec;
-    spec.cells = {at(spec, 0, 0, 1, 51)};
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    design.cells = {at(design, 0, 0, 1, 51)};
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     layer->curtainHasReady();
     step();
@@ -175,10 +175,10 @@ TEST_F(GameLayerTest, InputGate) {
 }
 
 TEST_F(GameLayerTest, TurnCycleRunsItsStatesInOrder) {
-    LevelSpec spec;
-    spec.first = 2;
-    spec.cells = {at(spec, 0, 0, 1, 51), at(spec, 0, 1, 3)};
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    design.first = 2;
+    design.cells = {at(design, 0, 0, 1, 51), at(design, 0, 1, 3)};
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     enterPlay(layer);
 
@@ -201,9 +201,9 @@ TEST_F(GameLayerTest, TurnCycleRunsItsStatesInOrder) {
 }
 
 TEST_F(GameLayerTest, NoTargetLeftWinsAtTheCheck) {
-    LevelSpec spec;
-    spec.cells = {at(spec, 0, 0, 1)};
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    design.cells = {at(design, 0, 0, 1)};
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     enterPlay(layer);
     touchDown(layer->launchX, 800);
@@ -231,9 +231,9 @@ TEST_F(GameLayerTest, DestructionClearsThePreLevelSwitches) {
         g_isExt_code = c.ext;
         g_bswitch = c.swap;
         addBubbleCount = 3;
-        LevelSpec spec;
-        spec.first = c.first;
-        GameLayer* layer = buildLayer(spec);
+        LevelSpec design;
+        design.first = c.first;
+        GameLayer* layer = buildLayer(design);
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->extMode, c.ext);
         EXPECT_EQ(layer->switchMode, c.swap);
@@ -248,11 +248,11 @@ TEST_F(GameLayerTest, DestructionClearsThePreLevelSwitches) {
 }
 
 TEST_F(GameLayerTest, SwapKeyExchangesTheShooterKinds) {
-    LevelSpec spec;
-    spec.first = 0;
-    spec.second = 3;
-    spec.cells = {at(spec, 0, 0, 1, 51)};
-    GameLayer* layer = buildLayer(spec);
+    LevelSpec design;
+    design.first = 0;
+    design.second = 3;
+    design.cells = {at(design, 0, 0, 1, 51)};
+    GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
     enterPlay(layer);
     key(engine::KeyCode::KEY_SWAP);

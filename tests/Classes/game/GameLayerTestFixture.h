@@ -100,14 +100,14 @@ protected:
         std::filesystem::remove_all(_dir, ec);
     }
 
-    static std::string levelText(const LevelSpec& spec) {
-        std::string text = "<level remainingBubble=\"" + std::to_string(spec.shots) + "\" star1=\"100\" star2=\"200\" star3=\"300\"" +
-                           " forcedSecondBubble=\"" + std::to_string(spec.second) + "\" forcedFirstBubble=\"" +
-                           std::to_string(spec.first) + "\" redStartChance=\"" + std::to_string(spec.red) +
-                           "\" blueStartChance=\"" + std::to_string(spec.blue) + "\" yellowStartChance=\"" +
-                           std::to_string(spec.yellow) + "\" greenStartChance=\"" + std::to_string(spec.green) +
-                           "\" purpleStartChance=\"0\" pinkStartChance=\"0\" MAXY=\"" + std::to_string(spec.maxY) + "\" >\n";
-        for (const CellSpec& c : spec.cells) {
+    static std::string levelText(const LevelSpec& design) {
+        std::string text = "<level remainingBubble=\"" + std::to_string(design.shots) + "\" star1=\"100\" star2=\"200\" star3=\"300\"" +
+                           " forcedSecondBubble=\"" + std::to_string(design.second) + "\" forcedFirstBubble=\"" +
+                           std::to_string(design.first) + "\" redStartChance=\"" + std::to_string(design.red) +
+                           "\" blueStartChance=\"" + std::to_string(design.blue) + "\" yellowStartChance=\"" +
+                           std::to_string(design.yellow) + "\" greenStartChance=\"" + std::to_string(design.green) +
+                           "\" purpleStartChance=\"0\" pinkStartChance=\"0\" MAXY=\"" + std::to_string(design.maxY) + "\" >\n";
+        for (const CellSpec& c : design.cells) {
             text += "<cell grid_x=\"" + std::to_string(c.x) + "\" grid_y=\"" + std::to_string(c.y) + "\" typeID=\"" +
                     std::to_string(c.typeID) + "\" dataValue=\"" + std::to_string(c.dataValue) +
                     "\" normalBubbleSubType=\"" + std::to_string(c.subType) + "\" />\n";
@@ -115,14 +115,14 @@ protected:
         return text + "</level>\n";
     }
 
-    void writeLevel(const int level, const LevelSpec& spec) const {
-        std::ofstream(_dir / level_file::fileName(level), std::ios::binary) << levelText(spec);
+    void writeLevel(const int level, const LevelSpec& design) const {
+        std::ofstream(_dir / level_file::fileName(level), std::ios::binary) << levelText(design);
     }
 
     // Writes the level, loads it into g_LevelInfoData and builds an entered
     // play layer on the fixture's scene; null when init fails.
-    GameLayer* buildLayer(const LevelSpec& spec, const int level = 7) {
-        writeLevel(level, spec);
+    GameLayer* buildLayer(const LevelSpec& design, const int level = 7) {
+        writeLevel(level, design);
         delete g_LevelInfoData;
         g_LevelInfoData = new LevelInfoData(level);
         EXPECT_TRUE(g_LevelInfoData->load_data(level));
@@ -137,9 +137,9 @@ protected:
     }
 
     // A cell of a level file counted from the top: row 0 is Y = maxY + 1.
-    static CellSpec at(const LevelSpec& spec, const int row, const int column, const int typeID, const int subType = -1,
+    static CellSpec at(const LevelSpec& design, const int row, const int column, const int typeID, const int subType = -1,
                        const int dataValue = -1) {
-        return CellSpec{column, spec.maxY + 1 - row, typeID, dataValue, subType};
+        return CellSpec{column, design.maxY + 1 - row, typeID, dataValue, subType};
     }
 
     static engine::Vec2 cell(const int row, const int column) {
