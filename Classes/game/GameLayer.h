@@ -391,6 +391,9 @@ public:
     bool starEarned[3] = {};
     // The failure page opens once, whichever loss reached it first.
     bool failPageShown = false;
+    // Volley bubbles still in the air: the result opens after the last lands,
+    // so the page sees every point they bring.
+    int volleyInFlight = 0;
     // A floating score text on `parent` at `position` (z 3): it waits 0.5 s,
     // rises 45 units while fading in and out, then removes itself. Skipped
     // when the label cannot be made.
@@ -467,6 +470,8 @@ private:
     void removeCell(const engine::Vec2& cell);
     bool groupPops() const;
     void resetShotNotes();
+    // The next shooter bubble, in the mode's own way.
+    void advanceQueue();
     void addRainbowParticle(const engine::Vec2& cell);
     engine::Vec2 nextBubblePlace() const;
     engine::Vec2 thirdBubblePlace() const;

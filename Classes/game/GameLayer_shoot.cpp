@@ -615,6 +615,13 @@ void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite* shot) {
     resetShotNotes();
     const int row = static_cast<int>(cell.x);
     const int column = static_cast<int>(cell.y);
+    // A neighbour of the last stored row is below the model: the shot was not
+    // kept (add_snap_bubble logged it), so there is nothing to match.
+    if (!grid::isInGrid(row, column)) {
+        advanceQueue();
+        scheduleSettling();
+        return;
+    }
     const bool special = flyKind == kRainbowKind || flyKind == kBombShot || flyKind == kFireShot ||
                          flyKind == kHammerShot;
     if (flyKind == kRainbowKind) {
@@ -639,13 +646,17 @@ void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite* shot) {
         update_comboCount(0.0f);
     }
     // TODO: the per-turn rules (cherries, countdown, virus, producer, colour-changers) run here.
+    advanceQueue();
+    update_bottomlineUp();
+    scheduleSettling();
+}
+
+void GameLayer::advanceQueue() {
     if (switchMode) {
         process_findbubble1();
     } else {
         process_findbubble();
     }
-    update_bottomlineUp();
-    scheduleSettling();
 }
 
 bool GameLayer::groupPops() const {

@@ -1,9 +1,28 @@
 #include "ShootTest.h"
 
+#include "game/Circle.h"
+
 namespace shoot_test {
 namespace {
 
 using FlightTest = PlayLayerTest;
+
+TEST(CircleTest, CountsOnlyBetweenTheDifferenceAndTheSumOfTheRadii) {
+    // Called on the shot (15) with a bubble (31): 16 < d < 46.
+    struct Case {
+        float distance;
+        bool shotOnBubble;
+        bool bubbleOnShot;
+    } const cases[] = {{0.0f, false, true},   {16.0f, false, true}, {16.5f, true, true},
+                       {45.9f, true, true},   {46.0f, false, false}, {60.0f, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const Circle shot(engine::Vec2(100.0f, 100.0f), 15.0f);
+        const Circle bubble(engine::Vec2(100.0f + c.distance, 100.0f), 31.0f);
+        EXPECT_EQ(shot.intersectsCircle(bubble), c.shotOnBubble);
+        EXPECT_EQ(bubble.intersectsCircle(shot), c.bubbleOnShot);
+    }
+}
 
 TEST_F(FlightTest, StraightUpIntoAnEmptyBoardLandsInRowZeroByTheTopRule) {
     GameLayer* layer = play(Level{});
