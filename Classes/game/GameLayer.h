@@ -279,6 +279,10 @@ public:
     float flySpeed = 0.0f;
     float maxFlySpeed = kMaxFlySpeed;
     engine::Vec2 hitCell{-1.0f, -1.0f};
+    // --- shooting ---
+    // Where the aiming line ends. Kept apart from hitCell: the player may aim
+    // again while a shot flies, and the line must not settle that shot.
+    engine::Vec2 lineHitCell{-1.0f, -1.0f};
 
     // --- Matching and the per-shot notes of the special bubbles -----------------
     CellList matchList;

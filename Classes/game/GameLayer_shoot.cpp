@@ -303,7 +303,7 @@ void GameLayer::get_curve_line(const engine::Vec2& point) {
         probe->setPosition(launch);
     }
     lineCount = 0;
-    hitCell = grid::kNoCell;
+    lineHitCell = grid::kNoCell;
     aimAngle = std::atan2(launchY - point.y, point.x - launchX) * 180.0f / static_cast<float>(kPi);
     if (aimAngle < 0.0f) aimAngle += 360.0f;
     if (launcherBarrel) launcherBarrel->setRotation(aimAngle + 90.0f);
@@ -320,7 +320,7 @@ void GameLayer::simulateLine() {
     engine::Vec2 position(launchX, launchY);
     bool bounced = false;
     int stepsAfterBounce = 0;
-    for (int step = 0; step < kLinePointCount && hitCell == grid::kNoCell; ++step) {
+    for (int step = 0; step < kLinePointCount && lineHitCell == grid::kNoCell; ++step) {
         const double radians = angle * kPi / 180.0;
         const float x = position.x + kProbeStep * static_cast<float>(std::cos(radians));
         const float y = position.y - kProbeStep * static_cast<float>(std::sin(radians));
@@ -342,9 +342,9 @@ void GameLayer::simulateLine() {
         } else if (bounced && ++stepsAfterBounce > kDotsAfterBounce && !extMode) {
             return;
         }
-        hitCell = get_new_collinsionpos(position);
-        if (position.y >= top && hitCell == grid::kNoCell) {
-            hitCell = get_topcolinsion(position);
+        lineHitCell = get_new_collinsionpos(position);
+        if (position.y >= top && lineHitCell == grid::kNoCell) {
+            lineHitCell = get_topcolinsion(position);
             if (probe) probe->setPosition(launchX, launchY);
             return;
         }

@@ -108,7 +108,7 @@ TEST_F(AimTest, LineEndsSixPointsAfterTheFirstBounceExceptInExtendedMode) {
             EXPECT_GT(layer->lineCount, bounce + 1 + 6);
         } else {
             EXPECT_EQ(layer->lineCount, bounce + 1 + 6);
-            EXPECT_EQ(layer->hitCell, grid::kNoCell);
+            EXPECT_EQ(layer->lineHitCell, grid::kNoCell);
         }
     }
 }
@@ -153,6 +153,25 @@ TEST_F(AimTest, ReleasesAndTheSwapKeyWaitForTheLauncherWhileAShotFlies) {
     EXPECT_EQ(layer->shotsLeft, shots);
     EXPECT_EQ(layer->currentKind, current);
     EXPECT_EQ(layer->shooterBubble->getScale(), layer->scale);
+}
+
+TEST_F(AimTest, AimingAgainWhileAShotFliesLeavesTheFlightAlone) {
+    Level level;
+    level.cells = art({"", "", "", "", "", "", "", "", "BYBYBYBYBYB"});
+    GameLayer* layer = play(level);
+    ASSERT_NE(layer, nullptr);
+    tap(aimPoint(270.0f));
+    step(6);
+    ASSERT_TRUE(layer->isScheduled("update_bubble"));
+    ASSERT_TRUE(layer->isTouchEnabled());
+    // The line of a new aim ends at a bubble of the board.
+    const engine::Vec2 p = aimPoint(250.0f);
+    touchDown(p.x, p.y);
+    touchMove(p.x, p.y + 1.0f);
+    EXPECT_GT(layer->lineCount, 0);
+    EXPECT_LT(stepUntilLanded(120), 120) << "the shot must still land";
+    EXPECT_EQ(layer->hitCell.x, 9.0f);
+    touchUp(p.x, p.y + 1.0f);
 }
 
 TEST_F(AimTest, ReleaseOnTheSwapControlSwapsOnlyWithMoreThanOneShot) {

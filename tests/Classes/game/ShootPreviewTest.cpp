@@ -86,7 +86,7 @@ TEST_F(PreviewTest, LineAndFlightAgreeWhereTheirPathsAgree) {
                 }
             }
             layer->get_curve_line(aimPoint(angle));
-            const engine::Vec2 preview = layer->hitCell;
+            const engine::Vec2 preview = layer->lineHitCell;
             bool bounced = false;
             for (int i = 0; i < layer->lineCount; ++i)
                 bounced |= layer->linePoints[i].x == 689.0f || layer->linePoints[i].x == 36.0f;
