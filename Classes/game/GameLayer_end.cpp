@@ -330,6 +330,7 @@ void GameLayer::game_success() {
         bubble->setScale(scale);
         bubble->setVisible(false);
         addChild(bubble, 15);
+        ++volleyInFlight;
         bubble->runAction(engine::Sequence::create(
             engine::DelayTime::create(kVolleyGapSec * static_cast<float>(i)), engine::Show::create(),
             engine::CallFuncN::create([this, isLast](engine::Node* node) { shootBubble(node, isLast); }),
@@ -359,12 +360,16 @@ void GameLayer::shootBubble(engine::Node* node, const bool isLast) {
         engine::CallFuncN::create([this, isLast](engine::Node* done) { do_bubbleVisible_logic(done, isLast); })));
 }
 
-void GameLayer::do_bubbleVisible_logic(engine::Node* node, const bool isLast) {
+// NOTE: the flights have random lengths, so the last bubble fired is not
+// always the last to land; the page waits for the last landing instead.
+void GameLayer::do_bubbleVisible_logic(engine::Node* node, bool) {
     if (auto* bubble = dynamic_cast<MySprite*>(node)) {
         effect_cluster_score2(bubble);
         bubble->die();
     }
-    if (isLast) scheduleOnce([this](float) { goto_completelayer(); }, kResultDelaySec, "goto_completelayer");
+    if (volleyInFlight > 0) --volleyInFlight;
+    if (volleyInFlight == 0)
+        scheduleOnce([this](float) { goto_completelayer(); }, kResultDelaySec, "goto_completelayer");
 }
 
 void GameLayer::goto_completelayer() {
