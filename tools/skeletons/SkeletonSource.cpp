@@ -511,7 +511,16 @@ bool expandSkeleton(const Json& source, const SoundIds& sounds, SkeletonBuild& o
         error = "a skeleton source is a JSON object";
         return false;
     }
-    return Expander(source, sounds, out, error).run();
+    // A field of the wrong type makes the JSON library throw; for a build
+    // tool that is a malformed source to report, not a crash.
+    try {
+        return Expander(source, sounds, out, error).run();
+    } catch (const nlohmann::json::exception& e) {
+        const bool named = source.contains("name") && source["name"].is_string();
+        error = (named ? source["name"].get<std::string>() : std::string("a skeleton")) +
+                ": a field has the wrong type (" + e.what() + ")";
+        return false;
+    }
 }
 
 }  // namespace skel
