@@ -398,6 +398,9 @@ public:
     // Volley bubbles still in the air: the result opens after the last lands,
     // so the page sees every point they bring.
     int volleyInFlight = 0;
+    // The win sequence runs once, even when a shot fired while it waited
+    // ends in a second win.
+    bool successStarted = false;
     // A floating score text on `parent` at `position` (z 3): it waits 0.5 s,
     // rises 45 units while fading in and out, then removes itself. Skipped
     // when the label cannot be made.

@@ -306,6 +306,8 @@ void GameLayer::update_sucess_actionisover(float) {
 }
 
 void GameLayer::game_success() {
+    if (successStarted) return;
+    successStarted = true;
     char level[32];
     char shots[32];
     std::snprintf(level, sizeof level, "level_%d", UserDataManager::g_nCurrent_level);

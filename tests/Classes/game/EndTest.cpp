@@ -200,6 +200,9 @@ TEST_F(EndTest, WinWithShotsLeftFiresTheVolleyThenOpensTheResult) {
     for (engine::Node* child : layer->getChildren())
         if (std::find(before.begin(), before.end(), child) == before.end()) volley.emplace_back(child);
     ASSERT_EQ(volley.size(), 5u);
+    // A second win of the same level fires nothing more.
+    layer->game_success();
+    EXPECT_EQ(layer->getChildrenCount(), before.size() + 5);
     EXPECT_FALSE(layer->isTouchEnabled());
     EXPECT_FALSE(layer->ropeSprite->isVisible());
     EXPECT_EQ(countSounds("mermaidhappy") + countSounds("unbelievable"), 1);
