@@ -2,6 +2,11 @@
 # system includes, so their warnings do not count.
 function(bubbles_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    # GCC 12 at -O3 reports overlapping copies inside std::string's own
+    # inlined code (a known false positive); keep it a warning, not an error.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
 endfunction()
 
 # One static library from every .cpp under a folder, minus the given sub-folders.
