@@ -113,6 +113,30 @@ TEST_F(AimTest, LineEndsSixPointsAfterTheFirstBounceExceptInExtendedMode) {
     }
 }
 
+TEST_F(AimTest, LineStopsAtTheBubblesTheShotWouldMeet) {
+    struct Case {
+        const char* name;
+        int kind;
+        int sub;
+        engine::Vec2 end;
+    } const cases[] = {
+        {"ordinary bubble", 1, -1, cellAt(10, 5)},
+        {"transparent with a mark", 81, 1, cellAt(10, 5)},
+        {"transparent without a mark", 81, 0, cellAt(0, 5)},
+        {"collectible holder with its item", 108, 51, cellAt(0, 5)},
+        {"empty holder", 108, -1, cellAt(10, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level level;
+        level.cells = {{10, 5, c.kind, c.sub}};
+        GameLayer* layer = build(level);
+        ASSERT_NE(layer, nullptr);
+        layer->get_curve_line(aimPoint(270.0f));
+        EXPECT_EQ(layer->lineHitCell, c.end);
+    }
+}
+
 TEST_F(AimTest, LineAppearsOnlyAboveTheLauncherAndDraggingBackDownCancelsAndSwaps) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);
