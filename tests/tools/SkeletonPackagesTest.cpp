@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,46 +32,52 @@ namespace {
 enum class Use { Loop, Once };
 
 struct Played {
-    const char* animation;
+    std::string animation;
     Use use;
 };
 
 struct Required {
-    const char* skeleton;
+    std::string skeleton;
     std::vector<Played> animations;
 };
-
-// Every skeleton the game creates, with each animation it plays on it.
-const std::vector<Required>& required() {
-    static const std::vector<Required> list = {
-        {"songshu",
-         {{"jump", Use::Once}, {"happy", Use::Loop}, {"lose", Use::Once}, {"huanqiu", Use::Loop},
-          {"stand", Use::Loop}, {"losing", Use::Loop}}},
-        {"cao", {{"cao_1", Use::Loop}, {"cao_2", Use::Loop}, {"cao_3", Use::Loop}}},
-        {"UFO",
-         {{"fangdasuxiao_01", Use::Loop}, {"bianse_02", Use::Loop}, {"yaobai_03", Use::Loop},
-          {"chiqiu_04", Use::Once}, {"baozha_05", Use::Once}, {"feibiaoqiu_06", Use::Loop}}},
-        {"yaunsuqiu",
-         {{"bingduqiu01", Use::Loop}, {"bingduqiu02", Use::Loop}, {"jianbuqiu", Use::Loop}, {"jinggao", Use::Loop},
-          {"kongqijiangguo", Use::Loop}, {"kongqijiangguo2", Use::Loop}}},
-        {"flash", {{"ge3", Use::Once}}},
-        {"shandian", {{"shandian1", Use::Loop}}},
-        {"liwuhedongzuo",
-         {{"liwuhejing_01", Use::Loop}, {"liwuheyaobai_01", Use::Loop}, {"shouzhihuadong11", Use::Loop},
-          {"liwuhebefen_tiaoyue2", Use::Loop}, {"liwuhebefen_", Use::Once}, {"liwuhebefen_2", Use::Once}, {"liwuhejing_02", Use::Once},
-          {"liwuhebaozha_02", Use::Once}, {"qianjiu1111111", Use::Once}}},
-        {"shouzhi", {{"shouzhidianji", Use::Loop}}},
-        {"xindexongzuo", {{"xinsui2", Use::Once}, {"xinsui3", Use::Loop}}},
-        {"gongnengqiu", {{"bomb", Use::Once}, {"bomb2", Use::Once}}},
-    };
-    return list;
-}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The animations the game plays once and waits for (or removes the effect
+// after); every other one loops.
+bool playedOnce(const std::string& animation) {
+    static const std::set<std::string> once = {
+        "jump",           "lose",           "chiqiu_04",     "baozha_05",       "ge3",
+        "liwuhebefen_",   "liwuhebefen_2",  "liwuhejing_02", "liwuhebaozha_02", "qianjiu1111111",
+        "xinsui2",        "bomb",           "bomb2"};
+    return once.count(animation) != 0;
+}
+
+// Every skeleton the game creates, with each animation it plays on it, from
+// the list of names the game asks for that the asset check shares.
+const std::vector<Required>& required() {
+    static const std::vector<Required> list = [] {
+        std::vector<Required> out;
+        const nlohmann::json names = nlohmann::json::parse(
+            readFile(fs::path(BUBBLES_SOURCE_DIR) / "assets/required.json"), nullptr, false);
+        if (names.is_discarded() || !names.contains("skeletons") || !names["skeletons"].is_object()) return out;
+        for (const auto& [skeleton, animations] : names["skeletons"].items()) {
+            Required r{skeleton, {}};
+            for (const nlohmann::json& a : animations) {
+                if (!a.is_string()) continue;
+                const std::string name = a.get<std::string>();
+                r.animations.push_back({name, playedOnce(name) ? Use::Once : Use::Loop});
+            }
+            out.push_back(r);
+        }
+        return out;
+    }();
+    return list;
 }
 
 class SkeletonPackages : public HeadlessEngine {
@@ -93,9 +100,10 @@ private:
 };
 
 TEST_F(SkeletonPackages, EveryPlayedAnimationLoadsWithASaneLength) {
+    ASSERT_GE(required().size(), 10u) << "assets/required.json lists the skeletons";
     for (const Required& r : required()) {
         SCOPED_TRACE(r.skeleton);
-        const skeleton::SkeletonData* data = TAVO_GAME_LIB::CacheHelper::getSpineData(r.skeleton);
+        const skeleton::SkeletonData* data = TAVO_GAME_LIB::CacheHelper::getSpineData(r.skeleton.c_str());
         ASSERT_NE(data, nullptr);
         EXPECT_FALSE(data->findAnimation("no such animation"));
         for (const Played& p : r.animations) {
@@ -148,7 +156,7 @@ TEST_F(SkeletonPackages, SoundKeysOfTheSourcesReachTheLoadedAnimations) {
 TEST_F(SkeletonPackages, SwitchingAnimationsLeavesNothingOfThePreviousOne) {
     for (const Required& r : required()) {
         SCOPED_TRACE(r.skeleton);
-        const skeleton::SkeletonData* data = TAVO_GAME_LIB::CacheHelper::getSpineData(r.skeleton);
+        const skeleton::SkeletonData* data = TAVO_GAME_LIB::CacheHelper::getSpineData(r.skeleton.c_str());
         ASSERT_NE(data, nullptr);
         for (const auto& next : data->animations) {
             SkeletonAnimation* fresh = SkeletonAnimation::createWithData(data);
@@ -227,7 +235,7 @@ protected:
 TEST_F(SkeletonRenders, EveryAnimationDrawsWhileItPlays) {
     for (const Required& r : required()) {
         SCOPED_TRACE(r.skeleton);
-        const skeleton::SkeletonData* data = TAVO_GAME_LIB::CacheHelper::getSpineData(r.skeleton);
+        const skeleton::SkeletonData* data = TAVO_GAME_LIB::CacheHelper::getSpineData(r.skeleton.c_str());
         ASSERT_NE(data, nullptr);
         cellH = std::min(160.0f, 1280.0f / static_cast<float>(r.animations.size()));
         std::vector<SkeletonAnimation*> nodes;
@@ -239,7 +247,7 @@ TEST_F(SkeletonRenders, EveryAnimationDrawsWhileItPlays) {
             // The size the animation takes at its widest, to fit it into a cell.
             float extent = 1;
             for (int col = 0; col < 4; ++col) {
-                SkeletonAnimation* node = TAVO_GAME_LIB::CacheHelper::createSpineEffect(r.skeleton, p.animation, loop);
+                SkeletonAnimation* node = TAVO_GAME_LIB::CacheHelper::createSpineEffect(r.skeleton.c_str(), p.animation.c_str(), loop);
                 node->update(anim->getDuration() * (0.05f + 0.3f * col));
                 const Rect b = node->getSkeletonBounds();
                 extent = std::max({extent, b.size.width / (kCellW - 20), b.size.height / (cellH - 20)});
@@ -256,7 +264,7 @@ TEST_F(SkeletonRenders, EveryAnimationDrawsWhileItPlays) {
             }
         }
         step(1);
-        const fs::path out = fs::temp_directory_path() / ("skeleton_sheet_" + std::string(r.skeleton) + ".png");
+        const fs::path out = fs::temp_directory_path() / ("skeleton_sheet_" + r.skeleton + ".png");
         EXPECT_TRUE(renderer->saveToPNG(out.string()));
         for (size_t row = 0; row < r.animations.size(); ++row) {
             // The early moments of every animation show something; loops show
