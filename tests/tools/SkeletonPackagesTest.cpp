@@ -194,6 +194,52 @@ TEST_F(SkeletonPackages, SwitchingAnimationsLeavesNothingOfThePreviousOne) {
     }
 }
 
+// Animations the game chains (the second starts as the first ends) meet
+// without a jump: the last pose of the first is the first pose of the second.
+TEST_F(SkeletonPackages, ChainedAnimationsMeetWithoutAJump) {
+    struct Chain {
+        const char* skeleton;
+        const char* first;
+        const char* then;
+    };
+    const Chain chains[] = {
+        {"songshu", "jump", "stand"},           {"songshu", "lose", "losing"},
+        {"UFO", "chiqiu_04", "bianse_02"},      {"UFO", "chiqiu_04", "yaobai_03"},
+        {"xindexongzuo", "xinsui2", "xinsui3"}, {"liwuhedongzuo", "liwuhebefen_2", "liwuhebefen_tiaoyue2"},
+    };
+    for (const Chain& c : chains) {
+        SCOPED_TRACE(std::string(c.skeleton) + ": " + c.first + " then " + c.then);
+        const skeleton::SkeletonData* data = TAVO_GAME_LIB::CacheHelper::getSpineData(c.skeleton);
+        ASSERT_NE(data, nullptr);
+        SkeletonAnimation* ending = SkeletonAnimation::createWithData(data);
+        ASSERT_TRUE(ending->setAnimation(0, c.first, false));
+        ending->update(data->findAnimation(c.first)->getDuration() + 0.01f);
+        SkeletonAnimation* starting = SkeletonAnimation::createWithData(data);
+        ASSERT_TRUE(starting->setAnimation(0, c.then, true));
+        starting->update(0.0f);
+        // Only what shows matters: every visible part is in the same place
+        // with the same picture, and nothing appears or vanishes.
+        const auto& a = ending->getSkeleton()->getSlots();
+        const auto& b = starting->getSkeleton()->getSlots();
+        for (size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(a[i]->getData().name);
+            const bool shownA = a[i]->getAttachment() && a[i]->color.a > 0.05f;
+            const bool shownB = b[i]->getAttachment() && b[i]->color.a > 0.05f;
+            EXPECT_EQ(shownA, shownB);
+            if (!shownA || !shownB) continue;
+            EXPECT_EQ(a[i]->getAttachment(), b[i]->getAttachment());
+            EXPECT_NEAR(a[i]->color.a, b[i]->color.a, 0.1f);
+            const skeleton::Bone& ba = a[i]->getBone();
+            const skeleton::Bone& bb = b[i]->getBone();
+            EXPECT_NEAR(ba.worldX, bb.worldX, 1.0f);
+            EXPECT_NEAR(ba.worldY, bb.worldY, 1.0f);
+            EXPECT_NEAR(ba.a, bb.a, 0.03f);
+            EXPECT_NEAR(ba.b, bb.b, 0.03f);
+            EXPECT_NEAR(ba.d, bb.d, 0.03f);
+        }
+    }
+}
+
 class SkeletonRenders : public SkeletonPackages {
 protected:
     static constexpr float kCellW = 180;
