@@ -325,7 +325,8 @@ void virus(cairo_t* cr, const double w, const double h, const Json& p) {
     outline(cr, c, std::max(1.2, r * 0.07));
     const bool asleep = paramString(p, "look", "awake") == "asleep";
     for (const double sx : {-1.0, 1.0}) {
-        const double ex = w / 2 + sx * r * 0.24, ey = h / 2 - r * 0.3;
+        // High on the ball: the turn counter is written across its middle.
+        const double ex = w / 2 + sx * r * 0.22, ey = h / 2 - r * 0.45;
         if (asleep) {
             cairo_move_to(cr, ex - r * 0.1, ey);
             cairo_curve_to(cr, ex - r * 0.05, ey + r * 0.07, ex + r * 0.05, ey + r * 0.07, ex + r * 0.1, ey);
@@ -333,10 +334,10 @@ void virus(cairo_t* cr, const double w, const double h, const Json& p) {
             cairo_set_line_width(cr, r * 0.06);
             cairo_stroke(cr);
         } else {
-            ellipsePath(cr, ex, ey, r * 0.1, r * 0.12);
+            ellipsePath(cr, ex, ey, r * 0.09, r * 0.1);
             cairo_set_source_rgba(cr, 1, 1, 1, 1);
             cairo_fill(cr);
-            ellipsePath(cr, ex + sx * r * 0.02, ey + r * 0.02, r * 0.055, r * 0.07);
+            ellipsePath(cr, ex + sx * r * 0.02, ey + r * 0.02, r * 0.05, r * 0.06);
             cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 1);
             cairo_fill(cr);
         }
