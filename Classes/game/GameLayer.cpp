@@ -58,16 +58,6 @@ TAVO_GAME_LIB::GameLayerPage* hostPage() {
     return ui ? ui->getGameLayerPage() : nullptr;
 }
 
-std::string formatScore(const int score) {
-    char text[32];
-    if (score < 1000) {
-        std::snprintf(text, sizeof text, "%d", score);
-    } else {
-        std::snprintf(text, sizeof text, "%d,%03d", score / 1000, score % 1000);
-    }
-    return text;
-}
-
 }  // namespace
 
 GameLayer::GameLayer() {
@@ -282,7 +272,7 @@ void GameLayer::load_gameuis() {
     if (!page) return;  // no heads-up outside the in-play page
     const StrokeFontDef white = init_strokefont(36.0f, engine::Color3B(168, 0, 0), engine::Color3B::WHITE);
     if (engine::Node* scoreNode = page->getPandanScoreTextNode()) {
-        scoreLabel = createStrokeLabel(formatScore(g_nscore), white);
+        scoreLabel = createStrokeLabel(scoreText(g_nscore), white);
         if (scoreLabel) scoreNode->addChild(scoreLabel, 3);
     }
     if (engine::Node* targetNode = page->getPandanTextNode()) {

@@ -5,8 +5,10 @@
 // The operations are split by topic over GameLayer.cpp (construction, init,
 // destruction, input gate, turn-cycle states), GameLayer_board.cpp (board
 // build and grid geometry), GameLayer_intro.cpp (level entrance),
-// GameLayer_shoot.cpp (aiming, flight, snapping, shooter queue) and
-// GameLayer_rules.cpp (matching, falling, scoring, scrolling, level end).
+// GameLayer_shoot.cpp (aiming, flight, snapping), GameLayer_queue.cpp
+// (shooter queue), GameLayer_rules.cpp (matching and falling),
+// GameLayer_score.cpp (scores, combos, star bar) and GameLayer_end.cpp
+// (scrolling, targets, level end).
 #pragma once
 
 #include <deque>
@@ -415,6 +417,8 @@ public:
     // A freed target's picture flies from its screen position to the host
     // page's target counter; nothing without the page.
     void flyTargetToCounter(const engine::Vec2& screen);
+    // The score as the labels show it: "%d" below 1000, "%d,%03d" from then on.
+    static std::string scoreText(int score);
     // --- end of board rules ---
 
 private:

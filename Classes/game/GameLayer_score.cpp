@@ -41,18 +41,6 @@ int popPoints(const int kind, const int combo) { return isStone(kind) ? kStonePo
 
 int comboSoundNumber(const int combo) { return std::min(combo, kMaxComboSound); }
 
-// "%d" below 1000, "%d,%03d" from then on; a million or more still gets the
-// one separator before the last three digits.
-std::string scoreText(const int score) {
-    char text[32];
-    if (score < 1000) {
-        std::snprintf(text, sizeof text, "%d", score);
-    } else {
-        std::snprintf(text, sizeof text, "%d,%03d", score / 1000, score % 1000);
-    }
-    return text;
-}
-
 engine::Color3B scoreColour(const int kind) {
     return kind == kTransparentKind ? engine::Color3B::WHITE : MySprite::getBubbleColor3B(kind);
 }
@@ -265,3 +253,14 @@ void GameLayer::callBack_ShowStar1() { showLitStar(0); }
 void GameLayer::callBack_ShowStar2() { showLitStar(1); }
 
 void GameLayer::callBack_ShowStar3() { showLitStar(2); }
+
+// A million or more still gets the one separator before the last three digits.
+std::string GameLayer::scoreText(const int score) {
+    char text[32];
+    if (score < 1000) {
+        std::snprintf(text, sizeof text, "%d", score);
+    } else {
+        std::snprintf(text, sizeof text, "%d,%03d", score / 1000, score % 1000);
+    }
+    return text;
+}
