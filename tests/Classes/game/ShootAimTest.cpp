@@ -22,6 +22,11 @@ engine::Vec2 touchForExactAngle(GameLayer* layer, const float angle, const PlayL
     return engine::Vec2();
 }
 
+void removeNode(engine::Node*& node) {
+    if (node) node->removeFromParentAndCleanup(true);
+    node = nullptr;
+}
+
 int visibleDots(const GameLayer* layer) {
     int shown = 0;
     for (const LSprite* dot : layer->lineDots) shown += dot && dot->isVisible() ? 1 : 0;
@@ -196,6 +201,32 @@ TEST_F(AimTest, AimingAgainWhileAShotFliesLeavesTheFlightAlone) {
     EXPECT_LT(stepUntilLanded(120), 120) << "the shot must still land";
     EXPECT_EQ(layer->hitCell.x, 9.0f);
     touchUp(p.x, p.y + 1.0f);
+}
+
+TEST_F(AimTest, TutorialHintsGoWithTheFirstTouchOrTheFirstShot) {
+    struct Case {
+        int level;
+        bool swipeGoes;  // with the first touch
+        bool swapGoes;   // with the first shot
+    } const cases[] = {{1, true, false}, {2, false, false}, {4, false, true}, {6, false, true}, {7, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        TAVO_GAME_LIB::UserDataManager::g_nCurrent_level = c.level;
+        GameLayer* layer = play(Level{});
+        ASSERT_NE(layer, nullptr);
+        removeNode(layer->swipeHint);
+        removeNode(layer->swapHint);
+        layer->swipeHint = engine::Node::create();
+        layer->swapHint = engine::Node::create();
+        layer->addChild(layer->swipeHint);
+        layer->addChild(layer->swapHint);
+        const engine::Vec2 low = launch() + engine::Vec2(250.0f, 20.0f);
+        tap(low);
+        EXPECT_EQ(layer->swipeHint == nullptr, c.swipeGoes);
+        EXPECT_NE(layer->swapHint, nullptr) << "a touch that does not fire keeps the swap hint";
+        tap(aimPoint(270.0f));
+        EXPECT_EQ(layer->swapHint == nullptr, c.swapGoes);
+    }
 }
 
 TEST_F(AimTest, ReleaseOnTheSwapControlSwapsOnlyWithMoreThanOneShot) {
