@@ -22,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sounds->stepNext(i);
         sounds->playSoundEffect(i);
     }
+    // Ends the audio engine too, so preloaded names do not pile up over the run.
+    SoundEffectManager::destoryInstance();
     return 0;
 }

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     const engine::Vec2 at(static_cast<float>(col), static_cast<float>(row));
                     layer->getPositionAt(at);
                     const uint32_t gid = layer->getTileGIDAt(at);
-                    if (visited % 7 == 0) layer->setTileGID(gid + 1, at);
+                    // Each write rebuilds the layer; a few show the path.
+                    if (visited < 4) layer->setTileGID(gid + 1, at);
                 }
             }
             layer->getDrawnTileCount();
