@@ -26,18 +26,24 @@ namespace fuzz {
 // Every input stays below this; larger ones only slow the run down.
 constexpr size_t kMaxInput = 1u << 20;
 
-// Files by resolved path; anything else is missing.
+// Files by resolved path; anything else is missing, or read from the disk
+// when `fallback` is set (for programs that need the real assets around the
+// file under test).
 class MemoryFiles : public engine::FileSource {
 public:
     bool read(const std::string& path, std::vector<uint8_t>& out) override {
         const auto it = files.find(path);
-        if (it == files.end()) return false;
+        if (it == files.end()) return fallback && disk.read(path, out);
         out = it->second;
         return true;
     }
-    bool exists(const std::string& path) override { return files.count(path) != 0; }
+    bool exists(const std::string& path) override { return files.count(path) != 0 || (fallback && disk.exists(path)); }
 
     std::map<std::string, std::vector<uint8_t>> files;
+    bool fallback = false;
+
+private:
+    engine::DiskFileSource disk;
 };
 
 // Installs the null log sink and the in-memory files once per process; the
