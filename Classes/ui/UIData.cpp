@@ -8,13 +8,6 @@
 
 namespace TAVO_GAME_LIB {
 
-namespace {
-
-// Values of a block record after its kind.
-int fieldCountOfKind(const int kind) { return kind == UIData::kPressableKind ? 25 : 22; }
-
-}  // namespace
-
 UIData* UIData::instance = nullptr;
 
 UIData* UIData::getInstance() {

@@ -44,6 +44,9 @@ public:
         kMaxFieldCount = 25,
     };
     static constexpr int kPressableKind = 3;
+    // Values a block record holds, its kind included; the form writer uses
+    // it too, so the two cannot disagree about a record's length.
+    static constexpr int fieldCountOfKind(int kind) { return kind == kPressableKind ? kMaxFieldCount : kSelectedClass; }
     // Show delay that builds a block at once without its opening animation.
     static constexpr int kShowAtOnce = -2;
     // Effect mask the game passes to every animation player.

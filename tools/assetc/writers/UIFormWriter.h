@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/UIData.h"
+
 namespace TAVO_GAME_LIB {
 class DataOutputStreamEx;
 }
@@ -15,37 +17,17 @@ class DataOutputStreamEx;
 namespace assetc {
 
 struct UIFormBlock {
-    // Index of the values in a block record.
-    enum Field {
-        kKind = 0,
-        kOpClass = 2,
-        kOpAction = 3,
-        kShowDelay = 5,
-        kTurning = 6,
-        kHidden = 7,
-        kX = 9,
-        kY = 10,
-        kWidth = 11,
-        kHeight = 12,
-        kScaleX = 15,
-        kScaleY = 16,
-        kPopIn = 17,
-        kModal = 18,
-        kNormalClass = 19,
-        kNormalAction = 20,
-        kSelectedClass = 22,
-        kSelectedAction = 23,
-    };
-    // Kind 3 (pressable) blocks carry 25 values, every other kind 22.
-    static constexpr int kPressableKind = 3;
+    // The record layout is the reader's own.
+    using enum TAVO_GAME_LIB::UIData::Field;
+    static constexpr int kPressableKind = TAVO_GAME_LIB::UIData::kPressableKind;
 
     std::string strings[2];
-    std::array<int, 25> values{};
+    std::array<int, TAVO_GAME_LIB::UIData::kMaxFieldCount> values{};
 
     // A block of the kind at (x, y) with the size, full scale and no
     // animations.
     static UIFormBlock make(int kind, int x, int y, int width, int height);
-    int valueCount() const { return values[kKind] == kPressableKind ? 25 : 22; }
+    int valueCount() const { return TAVO_GAME_LIB::UIData::fieldCountOfKind(values[kKind]); }
 };
 
 struct UIFormGroup {
