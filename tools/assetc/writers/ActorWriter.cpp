@@ -64,8 +64,8 @@ void ActorWriter::write(const ActorFile& file, DataOutputStreamEx& out) {
     out.writeChar(count(file.imageSets.size()));
     for (const ActorImageSet& set : file.imageSets) {
         out.writeUTF(String(set.name));
-        out.writeChar(count(set.alternatives.size()));
-        for (const std::string& alt : set.alternatives) out.writeUTF(String(alt));
+        out.writeChar(count(set.alternativeNames.size()));
+        for (const std::string& alt : set.alternativeNames) out.writeUTF(String(alt));
     }
     out.writeShort(count(file.modules.size()));
     for (const ActorModule& m : file.modules) {
@@ -136,7 +136,7 @@ std::string ActorWriter::checkFits(const ActorFile& file) {
     constexpr size_t kByte = 255, kShort = 32767, kUnsignedShort = 65535;
     if (file.imageSets.size() > kByte) return "more than 255 image sets";
     for (const ActorImageSet& set : file.imageSets) {
-        if (set.alternatives.size() > kByte) return "more than 255 alternative names for " + set.name;
+        if (set.alternativeNames.size() > kByte) return "more than 255 alternative names for " + set.name;
     }
     for (const ActorFrame& f : file.frames) {
         if (f.moduleCount < 0 || static_cast<size_t>(f.moduleCount) > kByte) return "a frame of more than 255 modules";

@@ -7,22 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "models/Animation.h"
+
 namespace TAVO_GAME_LIB {
 class DataOutputStreamEx;
 }
 
 namespace assetc {
 
-struct ActorImageSet {
-    std::string name;  // the picture is "vfs/<name>"
-    std::vector<std::string> alternatives;
-};
+// Records the file holds as the game decodes them.
+using ActorImageSet = TAVO_GAME_LIB::Animation::ImageSet;
+using ActorModule = TAVO_GAME_LIB::Animation::Module;
+using ActorFrame = TAVO_GAME_LIB::Animation::Frame;
+using ActorAction = TAVO_GAME_LIB::Animation::Action;
 
-struct ActorModule {
-    int imageSet = 0;
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
+// The records below stay as the file holds them, unlike the decoded ones:
+// y grows downwards, boxes are edges, scales are hundredths and sequences
+// carry the records the game skips.
 struct ActorFrameModule {
     int transform = 0;
     int module = 0;
@@ -30,13 +31,6 @@ struct ActorFrameModule {
     int particleGroup = -1;
     int colorEntry = -1;
     int unused[2] = {0, 0};
-};
-
-struct ActorFrame {
-    int collisionBox = -1;
-    int attackBox = -1;
-    int moduleCount = 0;
-    int firstModule = 0;
 };
 
 struct ActorSequence {
@@ -47,12 +41,6 @@ struct ActorSequence {
     // Records the game skips; written as zeros.
     int pairCount = 0;
     int quintupleCount = 0;
-};
-
-struct ActorAction {
-    int motion = 0;
-    int sequenceCount = 0;
-    int firstSequence = 0;
 };
 
 struct ActorBox {
