@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "TempDir.h"
 #include "data/DataInputStreamEx.h"
 #include "data/DataOutputStreamEx.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "TempDir.h"
 #include "data/DataInputStreamEx.h"
 #include "data/DataOutputStreamEx.h"
@@ -336,7 +336,7 @@ TEST_F(UserDataManagerTest, InterruptedSaveLeavesTheOldRecordReadable) {
     {
         LogCapture log;
         EXPECT_FALSE(U::saveGameData());
-        EXPECT_FALSE(log.lines().empty());
+        EXPECT_FALSE(log.lines.empty());
     }
     std::filesystem::remove(recordPath() + ".tmp");
 

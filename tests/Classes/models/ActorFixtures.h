@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "data/DataOutputStreamEx.h"
 #include "models/Animation.h"
+#include "support/LogCapture.h"
 #include "writers/ActorWriter.h"
 
 namespace actor_fixture {
@@ -57,25 +58,5 @@ inline std::unique_ptr<TAVO_GAME_LIB::Animation> decode(const std::vector<uint8_
 inline std::unique_ptr<TAVO_GAME_LIB::Animation> decode(const assetc::ActorFile& file) {
     return decode(bytesOf(file));
 }
-
-// Collects log lines for tests that run without the engine fixture.
-class ScopedLog {
-public:
-    ScopedLog() : _old(engine::Log::setSink([this](const std::string& l) { lines.push_back(l); })) {
-        engine::Log::resetOnce();
-    }
-    ~ScopedLog() { engine::Log::setSink(_old); }
-    ScopedLog(const ScopedLog&) = delete;
-    ScopedLog& operator=(const ScopedLog&) = delete;
-    int count(const std::string& needle) const {
-        int n = 0;
-        for (const std::string& l : lines) n += l.find(needle) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _old;
-};
 
 }  // namespace actor_fixture

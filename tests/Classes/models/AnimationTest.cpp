@@ -117,7 +117,7 @@ TEST(AnimationRead, RoundTripKeepsEveryTableWithTheAxesTurnedUp) {
 }
 
 TEST(AnimationRead, DamagedFilesGiveNoAnimationAndNameTheFile) {
-    ScopedLog log;
+    LogCapture log;
     const std::vector<uint8_t> whole = bytesOf(fullFile());
     // Every cut, through every section; under the sanitizers this also proves
     // no read leaves the buffer.
@@ -175,7 +175,7 @@ TEST(AnimationStep, DelayCountsEngineFramesAndZeroCountsAsOne) {
 }
 
 TEST(AnimationStep, AccessorsOutsideTheTablesAreNeutral) {
-    ScopedLog log;
+    LogCapture log;
     assetc::ActorFile f = baseFile();
     f.addFrame({piece(0, 0, 0)}, 4, 9);  // box indices past the tables
     f.addAction({seq(7, 2, 1)}, 3);     // frame and motion record that do not exist
@@ -406,7 +406,7 @@ TEST_F(AnimationNodes, ParticleModulesHoldTheirGroupsSystems) {
 }
 
 TEST(AnimationWrite, CountsThatDoNotFitTheirFieldAreRefused) {
-    ScopedLog log;
+    LogCapture log;
     assetc::ActorFile sets = baseFile();
     sets.imageSets.resize(256);
     assetc::ActorFile longFrame = baseFile();

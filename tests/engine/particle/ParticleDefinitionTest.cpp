@@ -4,29 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/io/PropertyList.h"
 #include "engine/particle/ParticleDefinition.h"
 #include "engine/texture/Image.h"
 #include "engine/platform/sdl2/SdlGraphics.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using engine::ParticleDefinition;
 
 std::string sample(const std::string& name) { return std::string(BUBBLES_TESTDATA_DIR) + "/particles/" + name; }
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::Log::Sink old;
-    LogCapture() {
-        old = engine::Log::setSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { engine::Log::setSink(old); }
-    bool contains(const std::string& text) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-};
 
 TEST(ParticleDefinition, EverySampleParsesWithItsEmbeddedImage) {
     engine::installSdlGraphics();

@@ -12,6 +12,7 @@
 #include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
 #include "engine/texture/Image.h"
 #include "engine/texture/Texture2D.h"
+#include "support/LogCapture.h"
 
 class OffscreenFixture : public HeadlessEngine {
 protected:
@@ -62,15 +63,3 @@ inline const engine::Color4B kGreen(0, 255, 0, 255);
 inline const engine::Color4B kBlue(0, 0, 255, 255);
 inline const engine::Color4B kBlack(0, 0, 0, 255);
 inline const engine::Color4B kWhite(255, 255, 255, 255);
-
-class LogLines {
-public:
-    LogLines() : _old(engine::Log::setSink([this](const std::string& l) { lines.push_back(l); })) {
-        engine::Log::resetOnce();
-    }
-    ~LogLines() { engine::Log::setSink(std::move(_old)); }
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _old;
-};

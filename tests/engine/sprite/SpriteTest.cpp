@@ -161,7 +161,7 @@ TEST_F(SpriteTest, TrimmedAndRotatedFramesDrawTheirPicture) {
 }
 
 TEST_F(SpriteTest, FactoriesAndFailures) {
-    LogLines logs;
+    LogCapture logs;
     EXPECT_EQ(Sprite::create("no/such/picture.png"), nullptr);
     EXPECT_EQ(logs.lines.size(), 1u);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("nothing.png"), nullptr);

@@ -133,7 +133,7 @@ TEST_F(LabelTest, TextIsDrawnInsideItsBoxOnly) {
 }
 
 TEST_F(LabelTest, MissingFontIsNullAndLoggedOnce) {
-    TextLogLines logs;
+    LogCapture logs;
     EXPECT_EQ(Label::createWithTTF("x", "fonts/none.ttf", 20), nullptr);
     EXPECT_EQ(Label::createWithTTF("y", "fonts/none.ttf", 20), nullptr);
     ASSERT_EQ(logs.lines.size(), 1u);

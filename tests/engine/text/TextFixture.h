@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/sdl2/SdlGraphics.h"
 #include "engine/text/FontCache.h"
+#include "support/LogCapture.h"
 
 inline std::string findTestFont() {
     // The standard Debian location of the fonts-quicksand package.
@@ -34,16 +35,4 @@ protected:
         engine::FontCache::destroyInstance();
     }
     std::string font;
-};
-
-class TextLogLines {
-public:
-    TextLogLines() : _old(engine::Log::setSink([this](const std::string& l) { lines.push_back(l); })) {
-        engine::Log::resetOnce();
-    }
-    ~TextLogLines() { engine::Log::setSink(std::move(_old)); }
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _old;
 };

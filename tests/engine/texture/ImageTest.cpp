@@ -11,7 +11,6 @@ namespace {
 
 using engine::Color4B;
 using engine::Image;
-using texture_test::LogCapture;
 
 class ImageTest : public texture_test::AssetDirTest {};
 

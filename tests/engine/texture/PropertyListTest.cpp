@@ -9,7 +9,6 @@ namespace {
 
 using engine::PlistValue;
 using engine::PropertyList;
-using texture_test::LogCapture;
 
 TEST(PropertyList, ReadsEveryValueKindInOrder) {
     const char* xml = R"(<?xml version="1.0" encoding="UTF-8"?>

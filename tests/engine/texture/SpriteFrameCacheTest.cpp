@@ -11,7 +11,6 @@
 namespace {
 
 using namespace engine;
-using texture_test::LogCapture;
 
 std::string plist(const std::string& frames, const std::string& metadata) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +

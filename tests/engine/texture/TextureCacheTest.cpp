@@ -8,7 +8,6 @@
 namespace {
 
 using namespace engine;
-using texture_test::LogCapture;
 
 class TextureCacheTest : public texture_test::AssetDirTest {
 protected:

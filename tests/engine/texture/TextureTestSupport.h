@@ -15,26 +15,9 @@
 #include "engine/platform/sdl2/SdlGraphics.h"
 #include "engine/texture/SpriteFrameCache.h"
 #include "engine/texture/TextureCache.h"
+#include "support/LogCapture.h"
 
 namespace texture_test {
-
-class LogCapture {
-public:
-    LogCapture() : _old(engine::Log::setSink([this](const std::string& l) { lines.push_back(l); })) {
-        engine::Log::resetOnce();
-    }
-    ~LogCapture() { engine::Log::setSink(std::move(_old)); }
-    bool contains(const std::string& needle) const {
-        for (const std::string& l : lines) {
-            if (l.find(needle) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _old;
-};
 
 // Each test gets an empty asset root in a fresh temp directory and clean caches.
 class AssetDirTest : public ::testing::Test {

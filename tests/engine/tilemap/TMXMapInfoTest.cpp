@@ -4,27 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/tilemap/TMXMapInfo.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using engine::TMXMapInfo;
 
 std::string sample(const std::string& rel) { return std::string(BUBBLES_TESTDATA_DIR) + "/tmx/" + rel; }
-
-// Captures log lines for the lifetime of the object.
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::Log::Sink old;
-    LogCapture() {
-        old = engine::Log::setSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { engine::Log::setSink(old); }
-    bool contains(const std::string& text) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-};
 
 TEST(TMXMapInfo, EverySampleParsesWithItsGrid) {
     struct Case {
