@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/HeadlessEngine.h"
+#include "support/Tracked.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
@@ -45,23 +46,6 @@ public:
 
 private:
     std::vector<std::string>* _out = nullptr;
-};
-
-// Sets a flag when destroyed, to see when a removed node really goes.
-class Tracked : public Node {
-public:
-    static Tracked* create(bool* destroyed) {
-        auto* n = new Tracked();
-        n->_destroyed = destroyed;
-        n->autorelease();
-        return n;
-    }
-
-protected:
-    ~Tracked() override { *_destroyed = true; }
-
-private:
-    bool* _destroyed = nullptr;
 };
 
 void expectNear(const Vec2& actual, const Vec2& expected, const char* what) {

@@ -8,28 +8,13 @@
 #include "engine/scene/Node.h"
 #include "engine/sched/Scheduler.h"
 #include "support/HeadlessEngine.h"
+#include "support/Tracked.h"
 
 using namespace engine;
 
 namespace {
 
 unsigned currentFrame() { return static_cast<unsigned>(Director::getInstance()->getTotalFrames()) + 1; }
-
-class Tracked : public Node {
-public:
-    static Tracked* create(bool* destroyed) {
-        auto* n = new Tracked();
-        n->_destroyed = destroyed;
-        n->autorelease();
-        return n;
-    }
-
-protected:
-    ~Tracked() override { *_destroyed = true; }
-
-private:
-    bool* _destroyed = nullptr;
-};
 
 }  // namespace
 
