@@ -4,6 +4,7 @@
 #include "MapPath.h"
 #include "Recipes.h"
 #include "SpriteSheet.h"
+#include "../common/ToolFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,25 +53,6 @@ struct Picture {
     std::unique_ptr<art::Canvas> canvas;
 };
 
-// Picture names come from the list; keep them inside the output folders.
-bool isSafeRelative(const std::string &name)
-{
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
-    for (const auto &part : fs::path(name))
-        if (part == "..") return false;
-    return true;
-}
-
-bool readText(const std::string &path, std::string &out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 bool writeText(const fs::path &path, const std::string &text)
 {
     std::error_code ec;
@@ -97,7 +78,7 @@ bool drawAll(const json &list, const std::map<std::string, art::Recipe> &recipes
         const std::string draw = art::paramString(entry, "draw", "");
         const std::string place = art::paramString(entry, "in", "sheet");
         const auto size = entry.find("size");
-        if (!isSafeRelative(name) || size == entry.end() || !size->is_array() || size->size() != 2 ||
+        if (!toolfiles::isSafeRelative(name) || size == entry.end() || !size->is_array() || size->size() != 2 ||
             !(*size)[0].is_number_integer() || !(*size)[1].is_number_integer()) {
             std::fprintf(stderr, "ART: [%s] needs a relative name and a size [w, h]\n", name.c_str());
             return false;
@@ -199,16 +180,8 @@ int main(int argc, char **argv)
                      argv[0]);
         return 2;
     }
-    std::string text;
-    if (!readText(argv[1], text)) {
-        std::fprintf(stderr, "ART: [%s] cannot be read\n", argv[1]);
-        return 1;
-    }
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("pictures") || !doc["pictures"].is_array()) {
-        std::fprintf(stderr, "ART: [%s] is not a picture list\n", argv[1]);
-        return 1;
-    }
+    json doc;
+    if (!toolfiles::readJsonList(argv[1], "pictures", "ART", "picture list", doc)) return 1;
     if (!art::Canvas::loadFont(argv[2])) return 1;
 
     std::map<std::string, art::Recipe> recipes;

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "AtlasPacker.h"
 #include "PartArt.h"
 #include "SkeletonSource.h"
+#include "common/ToolFiles.h"
 #include "writers/ImageContainerWriter.h"
 #include "writers/SkeletonPackageWriter.h"
 #include "writers/SpFileWriter.h"
@@ -20,14 +20,7 @@ using namespace skel;
 
 namespace {
 
-bool readText(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
+using toolfiles::readText;
 
 // The sound table source lists the sound names in id order, either as
 // "sounds" (full paths) or as "table" (names under "sounds/"); keys refer to

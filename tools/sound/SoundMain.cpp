@@ -2,13 +2,13 @@
 // Usage: bubbles_sound <sounds.json> <asset root> <stamp file>
 #include "OggWriter.h"
 #include "Synth.h"
+#include "../common/ToolFiles.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -19,20 +19,7 @@ namespace {
 // Names come from the list; keep them inside the asset root.
 bool isSafeOggName(const std::string &name)
 {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
-    for (const auto &part : fs::path(name))
-        if (part == "..") return false;
-    return fs::path(name).extension() == ".ogg";
-}
-
-bool readText(const std::string &path, std::string &out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    return toolfiles::isSafeRelative(name) && fs::path(name).extension() == ".ogg";
 }
 
 bool emit(const fs::path &root, const std::string &name, sound::Samples samples, double peak, bool loop, int rate,
@@ -68,16 +55,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <sounds.json> <asset root> <stamp>\n", argv[0]);
         return 2;
     }
-    std::string text;
-    if (!readText(argv[1], text)) {
-        std::fprintf(stderr, "SOUND: [%s] cannot be read\n", argv[1]);
-        return 1;
-    }
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_array()) {
-        std::fprintf(stderr, "SOUND: [%s] is not a sound list\n", argv[1]);
-        return 1;
-    }
+    json doc;
+    if (!toolfiles::readJsonList(argv[1], "sounds", "SOUND", "sound list", doc)) return 1;
     const int rate = doc.value("rate", 22050);
     const float quality = doc.value("quality", 0.2f);
     const fs::path root = argv[2];
