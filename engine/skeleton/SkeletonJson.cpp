@@ -1,6 +1,7 @@
 #include "engine/skeleton/SkeletonJson.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,15 @@ namespace {
 
 // Animation order is file order, so objects must keep their key order.
 using Json = nlohmann::ordered_json;
+
+// The whole number 0..limit a float of a vertex list stands for. Range and
+// wholeness are checked on the float: converting one outside int's range is
+// undefined, and damaged files hold such values.
+bool wholeNumberUpTo(const float f, const size_t limit, size_t& out) {
+    if (!(f >= 0.0f) || f > static_cast<float>(limit) || f != std::floor(f)) return false;
+    out = static_cast<size_t>(f);
+    return out <= limit;
+}
 
 // Records why a parse failed; only the first failure is kept, later reads
 // return defaults so the reader can finish its loop and bail out once.
@@ -478,18 +488,16 @@ bool JsonReader::readVertices(const Json& obj, VertexAttachment& att, int vertex
     size_t i = 0;
     for (int vertex = 0; vertex < vertexCount; ++vertex) {
         if (i >= v.size()) return fail(where + ": vertex list too short");
-        const float countF = v[i++];
-        const int count = static_cast<int>(countF);
-        if (countF != static_cast<float>(count) || count < 0 || i + static_cast<size_t>(count) * 4 > v.size()) {
-            return fail(where + ": bad weighted vertex list");
-        }
-        att.bones.push_back(count);
-        for (int k = 0; k < count; ++k, i += 4) {
-            const int bone = static_cast<int>(v[i]);
-            if (v[i] != static_cast<float>(bone) || bone < 0 || static_cast<size_t>(bone) >= boneCount) {
+        const float countValue = v[i++];
+        size_t count = 0;
+        if (!wholeNumberUpTo(countValue, (v.size() - i) / 4, count)) return fail(where + ": bad weighted vertex list");
+        att.bones.push_back(static_cast<int>(count));
+        for (size_t k = 0; k < count; ++k, i += 4) {
+            size_t bone = 0;
+            if (boneCount == 0 || !wholeNumberUpTo(v[i], boneCount - 1, bone)) {
                 return fail(where + ": weighted vertex refers to a missing bone");
             }
-            att.bones.push_back(bone);
+            att.bones.push_back(static_cast<int>(bone));
             att.vertices.push_back(v[i + 1] * _scale);
             att.vertices.push_back(v[i + 2] * _scale);
             att.vertices.push_back(v[i + 3]);
