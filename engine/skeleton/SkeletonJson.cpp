@@ -15,6 +15,15 @@ namespace {
 // Animation order is file order, so objects must keep their key order.
 using Json = nlohmann::ordered_json;
 
+// A JSON number as a float; false when it does not fit one. Such a value
+// would turn into an infinity, and from there into NaN positions and colours.
+bool toFloat(const Json& value, float& out) {
+    const double d = value.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 // The whole number 0..limit a float of a vertex list stands for. Range and
 // wholeness are checked on the float: converting one outside int's range is
 // undefined, and damaged files hold such values.
@@ -55,7 +64,9 @@ private:
             fail(where + ": '" + key + "' must be a number");
             return def;
         }
-        return it->get<float>();
+        float v = def;
+        if (!toFloat(*it, v)) fail(where + ": '" + key + "' is out of range");
+        return v;
     }
     int integer(const Json& obj, const char* key, int def, const std::string& where) {
         const auto it = obj.find(key);
@@ -121,8 +132,10 @@ private:
         out.clear();
         out.reserve(arr.size());
         for (const auto& v : arr) {
+            float f = 0.0f;
             if (!v.is_number()) return fail(where + ": expected numbers");
-            out.push_back(v.get<float>());
+            if (!toFloat(v, f)) return fail(where + ": a number is out of range");
+            out.push_back(f);
         }
         return true;
     }
@@ -622,7 +635,7 @@ void JsonReader::readCurve(const Json& key, CurveTimeline& tl, int k, float valu
     if (it->is_number()) {
         // Handles spread over the key: curve, c2, c3, c4.
         curve.type = Curve::Bezier;
-        curve.cx1 = it->get<float>();
+        curve.cx1 = number(key, "curve", 0, where);
         curve.cy1 = number(key, "c2", 0, where);
         curve.cx2 = number(key, "c3", 1, where);
         curve.cy2 = number(key, "c4", 1, where);

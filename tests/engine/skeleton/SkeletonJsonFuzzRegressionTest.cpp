@@ -1,7 +1,5 @@
-// Weighted vertex lists whose bone counts or bone indices are far outside
-// int: the reader turned them into ints before checking them, which is
-// undefined. They must be refused with the usual error, while whole, in-range
-// values still read.
+// Damaged skeleton files found by fuzzing: numbers that do not fit the type
+// they are read into must be refused with an error, not converted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +21,8 @@ std::string skeletonWithBox(const std::string& vertices) {
 
 }  // namespace
 
+// Weighted vertex lists whose bone counts or bone indices are far outside
+// int were turned into ints before being checked, which is undefined.
 TEST(SkeletonJsonFuzzRegression, WeightedVertexValuesOutsideIntAreRefused) {
     struct Case {
         const char* vertices;
@@ -52,4 +52,33 @@ TEST(SkeletonJsonFuzzRegression, WholeInRangeWeightedVertexStillReads) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->bones, (std::vector<int>{1, 0}));
     EXPECT_EQ(box->vertices, (std::vector<float>{2.0f, 3.0f, 1.0f}));
+}
+
+// Numbers beyond float's range became infinities; a colour curve with such
+// handles then gave NaN colours, whose conversion to bytes in the drawing is
+// undefined. The reader refuses them wherever a number is read.
+TEST(SkeletonJsonFuzzRegression, NumbersBeyondFloatAreRefused) {
+    const std::string bones = R"("bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}])";
+    const std::string cases[] = {
+        R"({"skeleton":{"spine":"3.7.90"},"bones":[{"name":"root","x":1e39}]})",
+        R"({"skeleton":{"spine":"3.7.90"},"bones":[{"name":"root","rotation":-1e300}]})",
+        skeletonWithBox("[1e39, 0]"),
+        R"({"skeleton":{"spine":"4.2.22"},)" + bones +
+            R"(,"animations":{"a":{"slots":{"s":{"rgba":[{"time":0,"color":"ffffffff",)"
+            R"("curve":[0,1e39,1,-1e39,0,1e39,1,-1e39,0,1e39,1,-1e39,0,1e39,1,-1e39]},)"
+            R"({"time":1,"color":"00000000"}]}}}}})",
+        R"({"skeleton":{"spine":"3.7.90"},)" + bones +
+            R"(,"animations":{"a":{"bones":{"root":{"rotate":[{"time":0,"angle":0,"curve":1e39},{"time":1}]}}}}})",
+    };
+    for (const std::string& json : cases) {
+        SCOPED_TRACE(json);
+        std::string error;
+        EXPECT_EQ(SkeletonJson(nullptr).readSkeletonData(json, &error), nullptr);
+        EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_NE(SkeletonJson(nullptr).readSkeletonData(
+                  R"({"skeleton":{"spine":"3.7.90"},"bones":[{"name":"root","x":3.4e38}]})", &error),
+              nullptr)
+        << error;
 }
