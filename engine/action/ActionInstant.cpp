@@ -4,14 +4,6 @@
 
 namespace engine {
 
-namespace {
-template <typename T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-}  // namespace
-
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     _done = false;

@@ -9,12 +9,6 @@ namespace engine {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-
 // Progress of a child action that started at `startSec`, for a parent time
 // of `nowSec`; a zero-length child is complete as soon as it is reached.
 double localProgress(const double nowSec, const double startSec, const double durationSec) {

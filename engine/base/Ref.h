@@ -29,6 +29,14 @@ private:
     unsigned _referenceCount = 1;
 };
 
+// For `create` factories: hands `object` to the autorelease pool and gives it
+// back with its own type.
+template <typename T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
 // Strong reference held by engine internals and by game code that needs to
 // keep an object past the current frame.
 template <typename T>

@@ -4,14 +4,6 @@
 
 namespace engine {
 
-namespace {
-template <typename T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-}  // namespace
-
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return autoreleased(new EventListenerTouchOneByOne());
 }
