@@ -25,6 +25,28 @@ uint8_t clampChannel(const float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
 }
 
+// Clones (or reverses) of the children of a sequence or spawn, in the order
+// of [first, last); false as soon as one child cannot be cloned (reversed).
+template <typename It>
+bool cloneEach(It first, const It last, std::vector<FiniteTimeAction*>& out) {
+    for (; first != last; ++first) {
+        FiniteTimeAction* c = (*first)->clone();
+        if (!c) return false;
+        out.push_back(c);
+    }
+    return true;
+}
+
+template <typename It>
+bool reverseEach(It first, const It last, std::vector<FiniteTimeAction*>& out) {
+    for (; first != last; ++first) {
+        FiniteTimeAction* r = (*first)->reverse();
+        if (!r) return false;
+        out.push_back(r);
+    }
+    return true;
+}
+
 }  // namespace
 
 // --- ActionInterval -----------------------------------------------------
@@ -79,22 +101,12 @@ Sequence::~Sequence() {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const FiniteTimeAction* a : _actions) {
-        FiniteTimeAction* c = a->clone();
-        if (!c) return nullptr;
-        copies.push_back(c);
-    }
-    return create(copies);
+    return cloneEach(_actions.begin(), _actions.end(), copies) ? create(copies) : nullptr;
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (auto it = _actions.rbegin(); it != _actions.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
-        if (!r) return nullptr;
-        reversed.push_back(r);
-    }
-    return create(reversed);
+    return reverseEach(_actions.rbegin(), _actions.rend(), reversed) ? create(reversed) : nullptr;
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -163,22 +175,12 @@ Spawn::~Spawn() {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const FiniteTimeAction* a : _actions) {
-        FiniteTimeAction* c = a->clone();
-        if (!c) return nullptr;
-        copies.push_back(c);
-    }
-    return create(copies);
+    return cloneEach(_actions.begin(), _actions.end(), copies) ? create(copies) : nullptr;
 }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (const FiniteTimeAction* a : _actions) {
-        FiniteTimeAction* r = a->reverse();
-        if (!r) return nullptr;
-        reversed.push_back(r);
-    }
-    return create(reversed);
+    return reverseEach(_actions.begin(), _actions.end(), reversed) ? create(reversed) : nullptr;
 }
 
 void Spawn::startWithTarget(Node* target) {
