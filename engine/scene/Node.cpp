@@ -15,7 +15,23 @@
 namespace engine {
 
 namespace {
+
 constexpr const char* kUpdateKey = "";
+
+// False (logged) for a child that is null, the parent itself or already
+// placed elsewhere; such a child is ignored.
+bool acceptsChild(const Node* parent, const Node* child) {
+    if (!child) {
+        log("NODE: addChild with a null child ignored");
+        return false;
+    }
+    if (child == parent || child->getParent()) {
+        log("NODE: addChild of a node that already has a parent ignored");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Node* Node::create() {
@@ -67,27 +83,13 @@ void Node::addChild(Node* child, const int localZOrder) {
 }
 
 void Node::addChild(Node* child, const int localZOrder, const int tag) {
-    if (!child) {
-        log("NODE: addChild with a null child ignored");
-        return;
-    }
-    if (child == this || child->_parent) {
-        log("NODE: addChild of a node that already has a parent ignored");
-        return;
-    }
+    if (!acceptsChild(this, child)) return;
     child->_tag = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, const int localZOrder, const std::string& name) {
-    if (!child) {
-        log("NODE: addChild with a null child ignored");
-        return;
-    }
-    if (child == this || child->_parent) {
-        log("NODE: addChild of a node that already has a parent ignored");
-        return;
-    }
+    if (!acceptsChild(this, child)) return;
     child->_name = name;
     insertChild(child, localZOrder);
 }
