@@ -186,7 +186,7 @@ void Director::runWithScene(Scene* scene) {
     enterScene(scene);
 }
 
-void Director::replaceScene(Scene* scene) {
+void Director::queueScene(Scene* scene, const Pending how) {
     if (!scene) return;
     if (!_runningScene && _sceneStack.empty()) {
         runWithScene(scene);
@@ -195,20 +195,12 @@ void Director::replaceScene(Scene* scene) {
     scene->retain();
     if (_nextScene) _nextScene->release();
     _nextScene = scene;
-    _pending = Pending::Replace;
+    _pending = how;
 }
 
-void Director::pushScene(Scene* scene) {
-    if (!scene) return;
-    if (!_runningScene && _sceneStack.empty()) {
-        runWithScene(scene);
-        return;
-    }
-    scene->retain();
-    if (_nextScene) _nextScene->release();
-    _nextScene = scene;
-    _pending = Pending::Push;
-}
+void Director::replaceScene(Scene* scene) { queueScene(scene, Pending::Replace); }
+
+void Director::pushScene(Scene* scene) { queueScene(scene, Pending::Push); }
 
 void Director::popScene() {
     if (_nextScene) {

@@ -154,6 +154,10 @@ private:
     std::vector<Scene*> _sceneStack;      // retained
     Scene* _nextScene = nullptr;          // retained until applied
     enum class Pending { None, Replace, Push, Pop } _pending = Pending::None;
+
+    // The body of replaceScene and pushScene: runs `scene` at once when
+    // nothing runs yet, else keeps it for the next frame.
+    void queueScene(Scene* scene, Pending how);
 };
 
 }  // namespace engine
