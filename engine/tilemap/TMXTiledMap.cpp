@@ -35,19 +35,14 @@ Texture2D* colourKeyed(Texture2D* plain, const std::string& path, const std::str
 }  // namespace
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
-    std::unique_ptr<TMXMapInfo> info = TMXMapInfo::create(tmxFile);
-    if (!info) return nullptr;
-    auto* map = new TMXTiledMap();
-    if (!map->initWithMapInfo(std::move(info))) {
-        delete map;
-        return nullptr;
-    }
-    map->autorelease();
-    return map;
+    return createWithMapInfo(TMXMapInfo::create(tmxFile));
 }
 
 TMXTiledMap* TMXTiledMap::createWithXml(const std::string& xml, const std::string& tmxFile) {
-    std::unique_ptr<TMXMapInfo> info = TMXMapInfo::createWithXml(xml, tmxFile);
+    return createWithMapInfo(TMXMapInfo::createWithXml(xml, tmxFile));
+}
+
+TMXTiledMap* TMXTiledMap::createWithMapInfo(std::unique_ptr<TMXMapInfo> info) {
     if (!info) return nullptr;
     auto* map = new TMXTiledMap();
     if (!map->initWithMapInfo(std::move(info))) {

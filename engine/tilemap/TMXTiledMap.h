@@ -43,6 +43,8 @@ protected:
     bool initWithMapInfo(std::unique_ptr<TMXMapInfo> info);
 
 private:
+    // The body of both factories; null when `info` is null.
+    static TMXTiledMap* createWithMapInfo(std::unique_ptr<TMXMapInfo> info);
     std::vector<Texture2D*> loadTilesetTextures();
 
     std::unique_ptr<TMXMapInfo> _info;
