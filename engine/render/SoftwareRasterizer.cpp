@@ -291,17 +291,21 @@ void SoftwareRasterizer::runTiles() {
     }
     _wake.notify_all();
     // The calling thread takes tiles too.
+    drawQueuedTiles();
+    std::unique_lock<std::mutex> lock(_mutex);
+    _done.wait(lock, [this] { return _busy == 0; });
+}
+
+void SoftwareRasterizer::drawQueuedTiles() {
     for (;;) {
         int tile = 0;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_nextTile >= _tileCount) break;
+            if (_nextTile >= _tileCount) return;
             tile = _nextTile++;
         }
         drawTile(tile * kTileRows, std::min(_height, (tile + 1) * kTileRows));
     }
-    std::unique_lock<std::mutex> lock(_mutex);
-    _done.wait(lock, [this] { return _busy == 0; });
 }
 
 void SoftwareRasterizer::workerLoop(const unsigned /*index*/) {
@@ -313,15 +317,7 @@ void SoftwareRasterizer::workerLoop(const unsigned /*index*/) {
             if (_quit) return;
             seen = _generation;
         }
-        for (;;) {
-            int tile = 0;
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                if (_nextTile >= _tileCount) break;
-                tile = _nextTile++;
-            }
-            drawTile(tile * kTileRows, std::min(_height, (tile + 1) * kTileRows));
-        }
+        drawQueuedTiles();
         {
             std::lock_guard<std::mutex> lock(_mutex);
             --_busy;

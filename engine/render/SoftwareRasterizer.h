@@ -64,6 +64,9 @@ private:
 
     void drawTile(int y0, int y1) const;
     void drawTriangle(const Command& cmd, const Tri& t, int y0, int y1) const;
+    // Takes and draws tiles of the current frame until none is left; the
+    // calling thread and every worker run it.
+    void drawQueuedTiles();
     void workerLoop(unsigned index);
     void runTiles();
 
