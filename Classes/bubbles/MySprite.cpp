@@ -181,7 +181,14 @@ engine::Color3B MySprite::getBubbleColor3B(int kind) {
     }
 }
 
+namespace {
+MySprite::TimeSource g_timeSource = nullptr;
+}  // namespace
+
+void MySprite::setTimeSource(const TimeSource source) { g_timeSource = source; }
+
 double MySprite::getCurrentTime() {
+    if (g_timeSource) return g_timeSource();
     timeval now{};
     gettimeofday(&now, nullptr);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) * 1e-6;

@@ -39,8 +39,12 @@ public:
     // transparent black (4-float) for the colour changers 120 and 121.
     static engine::Color4F getBubbleColor(int kind);
     static engine::Color3B getBubbleColor3B(int kind);
-    // Wall-clock seconds with microseconds.
+    // Wall-clock seconds with microseconds, or the installed time source.
     static double getCurrentTime();
+    // Tests install a clock of their own so the pop-sound gap doesn't depend on
+    // how fast the machine runs; null restores the wall clock.
+    using TimeSource = double (*)();
+    static void setTimeSource(TimeSource source);
     // True when more than 0.06 s passed since it last returned true; keeps many
     // bubbles popping in one instant from playing the pop sound many times.
     static bool isTimeOK();

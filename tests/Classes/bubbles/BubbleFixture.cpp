@@ -70,8 +70,15 @@ std::string particlePlist() {
 
 }  // namespace
 
+namespace {
+// Time stands still in these tests: pops in one test happen in one instant
+// however slowly a loaded or instrumented machine runs them.
+double fixedTime() { return 1000.0; }
+}  // namespace
+
 void BubbleFixture::SetUp() {
     HeadlessEngine::SetUp();
+    MySprite::setTimeSource(&fixedTime);
     engine::installSdlGraphics();
     static int counter = 0;
     _dir = fs::temp_directory_path() / ("bubbles-sprites-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -104,6 +111,7 @@ void BubbleFixture::SetUp() {
 void BubbleFixture::TearDown() {
     // Nodes go first: skeleton nodes point into the cache's data.
     HeadlessEngine::TearDown();
+    MySprite::setTimeSource(nullptr);
     TAVO_GAME_LIB::ResourceDataCache::destoryInstance();
     TAVO_GAME_LIB::ScenesHelper::destoryInstance();
     TAVO_GAME_LIB::SoundEffectManager::destoryInstance();
