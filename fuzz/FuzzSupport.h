@@ -15,6 +15,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRasterizer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/texture/ImageCodec.h"
@@ -86,26 +87,37 @@ inline std::vector<std::string_view> splitParts(const uint8_t* data, size_t size
     return parts;
 }
 
-// Draws nothing but reads every vertex an index names, so a batch whose
-// indices run past its vertices is caught where a real device would read
-// stray memory.
+// Checks that every index names a vertex of its batch (a real device would
+// read stray memory otherwise), then rasterises the batch in software into a
+// small picture, so positions, colours and texture coordinates a damaged file
+// produced (huge, infinite, NaN) go through every conversion of a real draw.
 class CheckingRenderer : public engine::Renderer {
 public:
-    void beginFrame(const engine::Color4B&) override {}
-    void endFrame() override {}
-    void drawTriangles(const engine::Texture2D*, const engine::Vertex* vertices, size_t vertexCount,
-                       const uint16_t* indices, size_t indexCount, const engine::BlendFunc&) override {
-        float sum = 0.0f;
+    CheckingRenderer() : _raster(1) {
+        _pixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+        _texture.assign(4 * 4 * 4, 0x80);
+        _raster.setTarget(_pixels.data(), kWidth, kHeight, kWidth * 4);
+    }
+    void beginFrame(const engine::Color4B& clearColor) override { _raster.clear(clearColor); }
+    void endFrame() override { _raster.flush(); }
+    void drawTriangles(const engine::Texture2D* texture, const engine::Vertex* vertices, size_t vertexCount,
+                       const uint16_t* indices, size_t indexCount, const engine::BlendFunc& blend) override {
         for (size_t i = 0; i < indexCount; ++i) {
             if (indices[i] >= vertexCount) __builtin_trap();
-            sum += vertices[indices[i]].position.x + vertices[indices[i]].uv.y;
         }
-        sink = sum;
+        const engine::SoftwareRasterizer::ClipRect clip{0, 0, kWidth, kHeight};
+        _raster.addTriangles(texture ? _texture.data() : nullptr, 4, 4, true, vertices, indices, indexCount, blend,
+                             clip, kWidth / 720.0f, kHeight / 1280.0f, static_cast<float>(kHeight));
     }
     void pushClip(const engine::Rect&) override {}
     void popClip() override {}
 
-    volatile float sink = 0.0f;
+private:
+    static constexpr int kWidth = 72;
+    static constexpr int kHeight = 128;
+    engine::SoftwareRasterizer _raster;
+    std::vector<uint8_t> _pixels;
+    std::vector<uint8_t> _texture;
 };
 
 // Decodes any payload of at least 12 bytes into a small picture whose size
