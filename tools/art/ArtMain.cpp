@@ -4,7 +4,7 @@
 #include "MapPath.h"
 #include "Recipes.h"
 #include "SpriteSheet.h"
-#include "../common/ToolFiles.h"
+#include "common/ToolFiles.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // Usage: bubbles_sound <sounds.json> <asset root> <stamp file>
 #include "OggWriter.h"
 #include "Synth.h"
-#include "../common/ToolFiles.h"
+#include "common/ToolFiles.h"
 
 #include <nlohmann/json.hpp>
 
