@@ -198,20 +198,20 @@ bool loadAnimClass(Context& ctx, const Json& doc, AnimClass& cls, const std::str
     }
     bool ok = true;
     for (const Json& a : actions) {
-        AnimAction spec;
-        spec.name = str(a, "name");
-        const std::string here = where + " action " + spec.name;
-        if (!parseSteps(ctx, a.value("steps", Json()), spec.steps, here) || spec.steps.empty()) {
+        AnimAction action;
+        action.name = str(a, "name");
+        const std::string here = where + " action " + action.name;
+        if (!parseSteps(ctx, a.value("steps", Json()), action.steps, here) || action.steps.empty()) {
             ok = false;
             continue;
         }
         if (a.contains("id") && a["id"].is_number_integer()) {
-            if (!cls.setAction(a["id"].get<int>(), std::move(spec))) {
+            if (!cls.setAction(a["id"].get<int>(), std::move(action))) {
                 ctx.error("%s: action number %d used twice", where.c_str(), a["id"].get<int>());
                 ok = false;
             }
         } else {
-            cls.addAction(std::move(spec));
+            cls.addAction(std::move(action));
         }
     }
     return ok;

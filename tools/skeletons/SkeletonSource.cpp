@@ -84,14 +84,14 @@ bool putValue(Json& key, const Kind kind, const Json& v, std::string& error) {
 
 // Explicit keys: [[t, value..., "curve"?], ...]; or evenly spaced values:
 // {"even": [v0, v1, ...], "from": t0, "to": t1, "curve": "..."}.
-bool expandKeys(const Json& spec, const Kind kind, const double durationSec, Json& out, std::string& error) {
+bool expandKeys(const Json& keys, const Kind kind, const double durationSec, Json& out, std::string& error) {
     out = Json::array();
     const bool pair = kind == Kind::Translate || kind == Kind::Scale;
-    if (spec.is_object()) {
-        const Json values = spec.value("even", Json::array());
+    if (keys.is_object()) {
+        const Json values = keys.value("even", Json::array());
         if (values.size() < 2) return Fail{error}("an even timeline needs two values or more");
-        const double from = spec.value("from", 0.0), to = spec.value("to", durationSec);
-        const std::string curve = spec.value("curve", std::string("smooth"));
+        const double from = keys.value("from", 0.0), to = keys.value("to", durationSec);
+        const std::string curve = keys.value("curve", std::string("smooth"));
         if (to <= from) return Fail{error}("an even timeline needs the animation's duration or a later \"to\"");
         for (size_t i = 0; i < values.size(); ++i) {
             Json key = Json::object();
@@ -102,8 +102,8 @@ bool expandKeys(const Json& spec, const Kind kind, const double durationSec, Jso
         }
         return true;
     }
-    if (!spec.is_array()) return Fail{error}("a timeline is a list of keys or an even spread");
-    for (const Json& k : spec) {
+    if (!keys.is_array()) return Fail{error}("a timeline is a list of keys or an even spread");
+    for (const Json& k : keys) {
         if (!k.is_array() || k.empty() || !k[0].is_number()) return Fail{error}("a key is [time, value...]");
         Json key = Json::object();
         key["time"] = k[0];
