@@ -224,7 +224,9 @@ void UserDataManager::applyLifeRules(DataInputStreamEx* in) {
         g_nTime = kFullLifePool;
     }
     if (g_nlive < 0) g_nlive = 0;
-    if (g_nTime < 1) g_nTime = g_nlive * kSecondsPerLife;
+    // Clamped like the pool below: a damaged life count must not overflow it.
+    if (g_nTime < 1)
+        g_nTime = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(g_nlive) * kSecondsPerLife, INT32_MAX));
 
     const int savedSeconds = in->readInt();
     const int savedYear = in->readInt();
