@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -433,9 +434,17 @@ void TMXTilesetInfo::resolveGrid(const int imageWidthPx, const int imageHeightPx
     const int tw = static_cast<int>(tileSize.width);
     const int th = static_cast<int>(tileSize.height);
     if (tw <= 0 || th <= 0 || imageWidthPx <= 0 || imageHeightPx <= 0) return;
-    if (columns == 0) columns = std::max(0, (imageWidthPx - 2 * margin + spacing) / (tw + spacing));
-    const int rows = std::max(0, (imageHeightPx - 2 * margin + spacing) / (th + spacing));
-    if (tileCount == 0) tileCount = columns * rows;
+    // In 64 bits: sizes, margin and spacing are whatever the file says, and
+    // their sums and products overflow an int for a damaged one.
+    const auto fit = [this](const int64_t imagePx, const int64_t tilePx) {
+        const int64_t n = (imagePx - 2 * static_cast<int64_t>(margin) + spacing) / (tilePx + spacing);
+        return static_cast<int>(std::clamp<int64_t>(n, 0, INT32_MAX));
+    };
+    if (columns == 0) columns = fit(imageWidthPx, tw);
+    const int rows = fit(imageHeightPx, th);
+    if (tileCount == 0) {
+        tileCount = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(columns) * rows, INT32_MAX));
+    }
 }
 
 bool TMXTilesetInfo::hasTile(const uint32_t tileId) const {
@@ -446,8 +455,9 @@ Rect TMXTilesetInfo::rectForTileId(const uint32_t tileId) const {
     if (!hasTile(tileId) || columns <= 0) return Rect();
     const int col = static_cast<int>(tileId % static_cast<uint32_t>(columns));
     const int row = static_cast<int>(tileId / static_cast<uint32_t>(columns));
-    return Rect(static_cast<float>(margin + col * (static_cast<int>(tileSize.width) + spacing)),
-                static_cast<float>(margin + row * (static_cast<int>(tileSize.height) + spacing)), tileSize.width,
+    // In double for the same reason as resolveGrid.
+    return Rect(static_cast<float>(margin + col * (static_cast<double>(tileSize.width) + spacing)),
+                static_cast<float>(margin + row * (static_cast<double>(tileSize.height) + spacing)), tileSize.width,
                 tileSize.height);
 }
 
