@@ -8,6 +8,14 @@ namespace engine {
 
 namespace {
 
+// A pixel bound from a float, clamped before the conversion: damaged or huge
+// geometry (or NaN) far off the picture must not overflow the int.
+int boundOf(const float v, const int lo, const int hi) {
+    if (!(v > static_cast<float>(lo))) return lo;
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(v);
+}
+
 constexpr int kTileRows = 32;
 constexpr unsigned kMaxThreads = 8;
 
@@ -354,8 +362,8 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const float minY = std::min({t.y[0], t.y[1], t.y[2]});
     const float maxY = std::max({t.y[0], t.y[1], t.y[2]});
     // Row r is covered when its centre r + 0.5 lies in [minY, maxY).
-    const int ry0 = std::max(rowMin, static_cast<int>(std::ceil(minY - 0.5f)));
-    const int ry1 = std::min(rowMax, static_cast<int>(std::ceil(maxY - 0.5f)));
+    const int ry0 = boundOf(std::ceil(minY - 0.5f), rowMin, rowMax);
+    const int ry1 = boundOf(std::ceil(maxY - 0.5f), rowMin, rowMax);
     if (ry0 >= ry1) return;
     const float minX = std::min({t.x[0], t.x[1], t.x[2]});
     const float maxX = std::max({t.x[0], t.x[1], t.x[2]});
@@ -403,8 +411,8 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
             else left = std::max(left, xAt);
         }
         if (empty) continue;
-        const int xs = std::max(cmd.clip.x0, static_cast<int>(std::ceil(left - 0.5f)));
-        const int xe = std::min(cmd.clip.x1, static_cast<int>(std::ceil(right - 0.5f)));
+        const int xs = boundOf(std::ceil(left - 0.5f), cmd.clip.x0, cmd.clip.x1);
+        const int xe = boundOf(std::ceil(right - 0.5f), cmd.clip.x0, cmd.clip.x1);
         if (xs >= xe) continue;
         uint8_t* d = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch) + static_cast<size_t>(xs) * 4;
         const float xc = static_cast<float>(xs) + 0.5f;
