@@ -476,7 +476,13 @@ std::unique_ptr<Attachment> JsonReader::readAttachment(const Json& obj, const st
     if (type == "boundingbox") {
         auto box = std::make_unique<BoundingBoxAttachment>(attName);
         const int vertexCount = integer(obj, "vertexCount", 0, where);
-        if (!ok() || vertexCount < 0 || !readVertices(obj, *box, vertexCount, where)) return nullptr;
+        if (!ok() || vertexCount < 0) return nullptr;
+        // The same bound as a mesh; a larger count would overflow the float count.
+        if (vertexCount > 65536) {
+            fail(where + ": too many vertices");
+            return nullptr;
+        }
+        if (!readVertices(obj, *box, vertexCount, where)) return nullptr;
         return box;
     }
     if (type == "point" || type == "path" || type == "clipping") return nullptr;  // not drawn, not used

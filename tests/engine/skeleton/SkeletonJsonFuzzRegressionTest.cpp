@@ -82,3 +82,14 @@ TEST(SkeletonJsonFuzzRegression, NumbersBeyondFloatAreRefused) {
               nullptr)
         << error;
 }
+
+// A bounding box's vertex count was doubled in int before any check.
+TEST(SkeletonJsonFuzzRegression, BoundingBoxVertexCountIsBounded) {
+    const std::string json = R"({"skeleton":{"spine":"3.7.90"},"bones":[{"name":"root"}],)"
+                             R"("slots":[{"name":"s","bone":"root","attachment":"bb"}],)"
+                             R"("skins":{"default":{"s":{"bb":{"type":"boundingbox","vertexCount":1500000000,)"
+                             R"("vertices":[]}}}}})";
+    std::string error;
+    EXPECT_EQ(SkeletonJson(nullptr).readSkeletonData(json, &error), nullptr);
+    EXPECT_NE(error.find("too many vertices"), std::string::npos) << error;
+}
