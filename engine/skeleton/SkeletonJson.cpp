@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -877,7 +878,8 @@ bool JsonReader::readDrawOrderTimeline(const Json& keys, Animation& anim, const 
                 if (s < 0) return fail(at + ": slot '" + slotName + "' not found");
                 if (s < next) return fail(at + ": offsets are not in slot order");
                 while (next < s) unchanged.push_back(next++);
-                const int place = s + offset;
+                // In 64 bits: the offset may be anything an int holds.
+                const int64_t place = static_cast<int64_t>(s) + offset;
                 if (place < 0 || place >= n || order[static_cast<size_t>(place)] != -1) {
                     return fail(at + ": offset of slot '" + slotName + "' is out of range");
                 }

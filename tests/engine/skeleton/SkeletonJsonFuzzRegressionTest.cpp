@@ -93,3 +93,13 @@ TEST(SkeletonJsonFuzzRegression, BoundingBoxVertexCountIsBounded) {
     EXPECT_EQ(SkeletonJson(nullptr).readSkeletonData(json, &error), nullptr);
     EXPECT_NE(error.find("too many vertices"), std::string::npos) << error;
 }
+
+// A draw-order offset near the top of int overflowed when added to the slot.
+TEST(SkeletonJsonFuzzRegression, DrawOrderOffsetNearIntMaxIsRefused) {
+    const std::string json = R"({"skeleton":{"spine":"3.7.90"},"bones":[{"name":"root"}],)"
+                             R"("slots":[{"name":"a","bone":"root"},{"name":"b","bone":"root"}],)"
+                             R"("animations":{"x":{"drawOrder":[{"time":0,"offsets":[{"slot":"b","offset":2147483647}]}]}}})";
+    std::string error;
+    EXPECT_EQ(SkeletonJson(nullptr).readSkeletonData(json, &error), nullptr);
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+}
