@@ -20,7 +20,10 @@ constexpr uint64_t kLcgA = 0x5DEECE66Dull;
 constexpr uint64_t kLcgC = 0xBull;
 constexpr uint64_t kLcgMask = (1ull << 48) - 1;
 
-float clamp01(const float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// NaN counts as 0: a file value too large for a float reads as infinity, and
+// infinity plus its own negative variance gives NaN, which must not reach the
+// conversion to bytes (undefined for NaN).
+float clamp01(const float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 uint8_t toByte(const float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
 
