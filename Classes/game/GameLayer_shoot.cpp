@@ -241,6 +241,11 @@ bool GameLayer::swapShooterBubbles() {
     // NOTE: a swap moves shooterBubble, which is the flying shot while one is
     // in the air; the gate keeps the swap for a launcher at rest.
     if (getrunningtouchAction() != 0) return false;
+    // WARNING: switching touches off drops the finger's release, so an aim
+    // drawn while the barrel sprang back would stay on screen: end it here.
+    set_curve_state_reset();
+    stillClick = false;
+    baclick = false;
     setTouchEnabled(false);
     if (switchMode) {
         replace_pandabubble1(1);
@@ -296,13 +301,12 @@ float GameLayer::topLineY() const {
 
 void GameLayer::get_curve_line(const engine::Vec2& point) {
     if (failScheduled) return;
+    // The previous line goes first: a longer one would otherwise leave its far
+    // dots on screen behind a shorter new one.
+    set_curve_state_reset();
     LSprite* probe = lineDots[0];
     const engine::Vec2 launch(launchX, launchY);
-    if (probe) {
-        probe->setVisible(false);
-        probe->setPosition(launch);
-    }
-    lineCount = 0;
+    if (probe) probe->setPosition(launch);
     lineHitCell = grid::kNoCell;
     aimAngle = std::atan2(launchY - point.y, point.x - launchX) * 180.0f / static_cast<float>(kPi);
     if (aimAngle < 0.0f) aimAngle += 360.0f;
