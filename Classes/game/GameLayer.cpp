@@ -283,7 +283,7 @@ void GameLayer::load_gameuis() {
         targetLabel = createStrokeLabel(text, init_strokefont(size, engine::Color3B(168, 0, 0), engine::Color3B::WHITE));
         if (targetLabel) targetNode->addChild(targetLabel, 3);
     }
-    // TODO: the star bar's segments and markers come with the scoring rules.
+    load_starBar(page->getNodeIn(TAVO_GAME_LIB::GameLayerPage::kProgressBlock, false));
 }
 
 void GameLayer::load_initvalue() {

@@ -417,6 +417,9 @@ public:
     // A freed target's picture flies from its screen position to the host
     // page's target counter; nothing without the page.
     void flyTargetToCounter(const engine::Vec2& screen);
+    // Builds the three star-bar segments and their hidden lit-star markers in
+    // `panel` (the host page's star-bar block), which becomes the star panel.
+    void load_starBar(engine::Node* panel);
     // The score as the labels show it: "%d" below 1000, "%d,%03d" from then on.
     static std::string scoreText(int score);
     // --- end of board rules ---

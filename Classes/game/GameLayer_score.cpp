@@ -30,6 +30,7 @@ constexpr int kFallenPoints = 120;
 constexpr float kScoreTextSize = 36.0f;
 constexpr int kStarCount = 3;
 constexpr const char* kStarPicture = "img/star2.png";
+constexpr const char* kStarBarFillPicture = "img/tiao.png";
 constexpr const char* kStarBlink = "lizi/starblink.plist";
 constexpr const char* kStarBurst = "lizi/star.plist";
 
@@ -263,4 +264,39 @@ std::string GameLayer::scoreText(const int score) {
         std::snprintf(text, sizeof text, "%d,%03d", score / 1000, score % 1000);
     }
     return text;
+}
+
+void GameLayer::load_starBar(engine::Node* panel) {
+    if (!panel) return;
+    starPanel = panel;
+    // The segments run between the points where the flying stars land (their
+    // last move ends at x = -50, 40 and 130 in the panel), the first one from
+    // the bar's left end; each lit-star marker sits at its segment's end.
+    constexpr float kEdges[4] = {-140.0f, -50.0f, 40.0f, 130.0f};
+    constexpr float kSegmentHeight = 18.0f;
+    for (int i = 0; i < 3; ++i) {
+        engine::Sprite* fill = engine::Sprite::create(kStarBarFillPicture);
+        if (!fill) break;  // the texture cache has logged the missing picture
+        engine::ProgressTimer* segment = engine::ProgressTimer::create(fill);
+        if (!segment) break;
+        const engine::Size fillSize = fill->getContentSize();
+        segment->setType(engine::ProgressTimer::Type::Bar);
+        segment->setMidpoint(engine::Vec2(0.0f, 0.5f));
+        segment->setBarChangeRate(engine::Vec2(1.0f, 0.0f));
+        segment->setPercentage(0.0f);
+        segment->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        if (fillSize.width > 0.0f && fillSize.height > 0.0f)
+            segment->setScale((kEdges[i + 1] - kEdges[i]) / fillSize.width, kSegmentHeight / fillSize.height);
+        segment->setPosition(0.5f * (kEdges[i] + kEdges[i + 1]), 0.0f);
+        panel->addChild(segment, 1);
+        starSegments[i] = segment;
+
+        if (engine::Sprite* marker = engine::Sprite::create(kStarPicture)) {
+            marker->setScale(0.2f);
+            marker->setPosition(kEdges[i + 1], 0.0f);
+            marker->setVisible(false);
+            panel->addChild(marker, 2);
+            starMarkers[i] = marker;
+        }
+    }
 }
