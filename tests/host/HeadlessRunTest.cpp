@@ -285,7 +285,7 @@ TEST_F(HeadlessRun, PressingTheCoverExitButtonOpensTheExitDialog) {
     UIData::getInstance()->load("uiform.bin");
     const engine::Rect exit = UIData::getInstance()->getBlockRectOpenGL(FengMianPage::kForm, FengMianPage::kExitBlock);
     UIData::destoryInstance();
-    if (exit.size.width <= 0.0f) GTEST_SKIP() << "the generated forms have no cover exit button yet";
+    ASSERT_GT(exit.size.width, 0.0f) << "the generated cover form has no exit button";
     const float x = exit.origin.x + exit.size.width / 2.0f;
     const float y = exit.origin.y + exit.size.height / 2.0f;
     {

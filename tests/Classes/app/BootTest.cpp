@@ -111,8 +111,9 @@ TEST_F(BootTest, TheFirstSceneHoldsTheBootLayerAndTheUILayerUnderTheirTagsAndIts
 // The whole start as a host drives it, on the generated asset root.
 TEST_F(BootTest, NativeInitAndLaunchReachTheCoverPage) {
     const std::string root = BUBBLES_ASSET_ROOT;
-    if (root.empty() || !std::filesystem::exists(root + "/uiform.bin"))
-        GTEST_SKIP() << "the generated asset root has no uiform.bin yet";
+    // The build makes the asset root before the tests; a missing form file is a
+    // broken asset step, not a reason to pass.
+    ASSERT_TRUE(!root.empty() && std::filesystem::exists(root + "/uiform.bin")) << "no uiform.bin in " << root;
     engine::FileUtils::getInstance()->setAssetRoot(root);
     ASSERT_EQ(engine::Application::getInstance(), nullptr);
     engine_host_native_init();

@@ -32,7 +32,8 @@ int typeAt(const nlohmann::json& dump, const int row, const int column) {
 }
 
 TEST(ShootScript, ScriptedShotsOnLevelOneCountDownAndLand) {
-    if (!fs::exists(program())) GTEST_SKIP() << "the desktop program is not built";
+    // The test program is built after the desktop program, so it is there.
+    ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
     const fs::path dir = fs::temp_directory_path() / ("bubbles_shoot_script_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
