@@ -52,13 +52,16 @@ constexpr int kRainbowKind = 14;
 constexpr int kRainbowBooster = 0;
 constexpr int kSwitchBooster = 2;
 
-// The host page the layer belongs to; null outside a UI layer (tests, tools).
-TAVO_GAME_LIB::GameLayerPage* hostPage() {
+}  // namespace
+
+TAVO_GAME_LIB::GameLayerPage* GameLayer::hostPage() {
     TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
     return ui ? ui->getGameLayerPage() : nullptr;
 }
 
-}  // namespace
+void GameLayer::playSound(const char* path) {
+    if (UserDataManager::g_bsound_flag) TAVO_GAME_LIB::SoundEffectManager::getInstance()->playSoundEffect(path);
+}
 
 GameLayer::GameLayer() {
     const LevelInfoData* level = g_LevelInfoData;

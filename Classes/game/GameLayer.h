@@ -37,6 +37,10 @@ class GirlSpineNode;
 class LSprite;
 class MySprite;
 
+namespace TAVO_GAME_LIB {
+class GameLayerPage;
+}  // namespace TAVO_GAME_LIB
+
 // Process-wide flags of the input gate and the pre-level switches. Single
 // bytes without locks: the game runs on one thread.
 extern bool btouch;         // true: the current touch is ignored by move and end
@@ -422,6 +426,11 @@ public:
     void load_starBar(engine::Node* panel);
     // The score as the labels show it: "%d" below 1000, "%d,%03d" from then on.
     static std::string scoreText(int score);
+    // The in-play page the layer belongs to; null outside a UI layer (tests,
+    // tools).
+    static TAVO_GAME_LIB::GameLayerPage* hostPage();
+    // Plays a sound effect when the player's sound switch is on.
+    static void playSound(const char* path);
     // --- end of board rules ---
 
 private:

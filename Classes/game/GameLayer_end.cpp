@@ -50,15 +50,6 @@ engine::Vec2 cellPoint(const int row, const int column) {
     return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
 }
 
-TAVO_GAME_LIB::GameLayerPage* hostPage() {
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    return ui ? ui->getGameLayerPage() : nullptr;
-}
-
-void playSound(const char* path) {
-    if (UserDataManager::g_bsound_flag) TAVO_GAME_LIB::SoundEffectManager::getInstance()->playSoundEffect(path);
-}
-
 void stopMusic() {
     if (engine::AudioEngine::getInstance()->isBackgroundMusicPlaying())
         TAVO_GAME_LIB::SoundEffectManager::getInstance()->stopBackgroundMusic();

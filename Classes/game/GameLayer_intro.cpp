@@ -46,11 +46,6 @@ void moveTo(engine::Node* node, const float durationSec, const engine::Vec2& to)
     if (node) node->runAction(engine::MoveTo::create(durationSec, to));
 }
 
-TAVO_GAME_LIB::GameLayerPage* hostPage() {
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    return ui ? ui->getGameLayerPage() : nullptr;
-}
-
 }  // namespace
 
 engine::Vec2 GameLayer::launcherPlace() const {

@@ -76,10 +76,6 @@ StarProgress starProgress(const int score, const int s1, const int s2, const int
     return p;
 }
 
-void playSound(const char* path) {
-    if (UserDataManager::g_bsound_flag) TAVO_GAME_LIB::SoundEffectManager::getInstance()->playSoundEffect(path);
-}
-
 void addParticle(engine::Node* parent, const char* file, const engine::Vec2& position, const float particleScale,
                  const int z) {
     if (!parent) return;

@@ -74,10 +74,6 @@ constexpr const char* kSwapSound = "sounds/BubbleSwitch.wav";
 constexpr const char* kRainbowParticle = "lizi/caihongqiu.plist";
 constexpr const char* kPropPicture = "img/yuanhuan.png";
 
-void playSound(const char* path) {
-    if (UserDataManager::g_bsound_flag) TAVO_GAME_LIB::SoundEffectManager::getInstance()->playSoundEffect(path);
-}
-
 // Colours whose picture the aiming dots borrow; kind 4 only lives on the board
 // but has a picture of its own.
 bool isColourKind(const int kind) {
@@ -85,11 +81,6 @@ bool isColourKind(const int kind) {
         case 0: case 1: case 2: case 3: case 4: case 69: case 70: case 86: case 87: return true;
         default: return false;
     }
-}
-
-TAVO_GAME_LIB::GameLayerPage* hostPage() {
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    return ui ? ui->getGameLayerPage() : nullptr;
 }
 
 int currentLevel() { return UserDataManager::g_nCurrent_level; }
