@@ -9,6 +9,9 @@
 #include "bubbles/MySprite.h"
 #include "data/UserDataManager.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
@@ -51,6 +54,9 @@ constexpr float kComboResetSec = 5.0f;
 constexpr int kRainbowKind = 14;
 constexpr int kRainbowBooster = 0;
 constexpr int kSwitchBooster = 2;
+// The booster buttons stand where the gift boxes of their sides come to rest.
+const engine::Vec2 kLeftPropPlace(60.0f, 330.0f);
+const engine::Vec2 kRightPropPlace(660.0f, 330.0f);
 
 }  // namespace
 
@@ -209,15 +215,42 @@ void GameLayer::addShotsLabel() {
     addChild(shotsLabel, 3);
 }
 
+void GameLayer::addPropButton(engine::Sprite* button, const engine::Vec2& place, const bool left) {
+    if (!button) return;
+    button->setPosition(place);
+    button->setVisible(false);
+    addChild(button, 100);
+    // A shown button keeps every touch that starts on it, even while it has
+    // no use left, so a tap on it never aims or fires.
+    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    const auto report = [this, button, left](const PropTouch phase) {
+        if (left) {
+            leftPropEvent(button, phase);
+        } else {
+            rightPropEvent(button, phase);
+        }
+    };
+    listener->onTouchBegan = [this, button, report](engine::Touch* touch, engine::Event*) {
+        if (!button->isVisible() || !isVisible()) return false;
+        if (!button->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) return false;
+        report(PropTouch::Began);
+        return true;
+    };
+    listener->onTouchEnded = [this, button, report](engine::Touch* touch, engine::Event*) {
+        const bool inside = button->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()));
+        report(inside ? PropTouch::Ended : PropTouch::Cancelled);
+    };
+    listener->onTouchCancelled = [report](engine::Touch*, engine::Event*) { report(PropTouch::Cancelled); };
+    button->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
+}
+
 void GameLayer::addPropButtons() {
-    // TODO: placed and filled by the booster rules; here they only exist, hidden.
+    // Each button takes the place of its side's gift box, which it replaces.
     leftPropButton = engine::Sprite::create(kPropButton);
     rightPropButton = engine::Sprite::create(kPropButton);
-    for (engine::Sprite* button : {leftPropButton, rightPropButton}) {
-        if (!button) continue;
-        button->setVisible(false);
-        addChild(button, 100);
-    }
+    addPropButton(leftPropButton, kLeftPropPlace, true);
+    addPropButton(rightPropButton, kRightPropPlace, false);
     if (!switchMode) return;
     switchSignSprite = engine::Sprite::create(kSign);
     if (!switchSignSprite) return;

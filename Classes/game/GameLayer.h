@@ -385,6 +385,49 @@ public:
     // The gift dialog's remembered booster kind; -1 before the first gift.
     int lastGiftKind = -1;
 
+    // Boosters
+    // Booster types 0-3 (rainbow, fire, bomb, hammer) and the sides a gift
+    // bubble's booster flies to.
+    static constexpr int kPropTypeCount = 4;
+    static constexpr int kLeftPropSide = 0;
+    static constexpr int kRightPropSide = 2;
+    // The touch phases a booster button reports to its side's event.
+    enum class PropTouch { Began, Moved, Ended, Cancelled };
+    // The launcher kind a booster type shoots (14, 91, 90, 92); -1 outside 0-3.
+    static int propShotKind(int type);
+    // Fills the side's button with `count` uses of `type` and removes that
+    // side's gift box; a type outside 0-3 is refused. The gift dialog calls
+    // this when the player takes its booster.
+    void setPropType(int type, int count, bool left);
+    // The same for a gift bubble's booster; the gift box stays.
+    void setFlowerPropType(int type, int count, bool left);
+    // The booster a gift bubble throws: a bomb shot bound for the right button
+    // (60 %) or a rainbow bound for the left one; flyingPropSide tells which.
+    // Autoreleased, not yet placed; null when its picture is missing.
+    MySprite* createFlowerBubble();
+    // The flying booster `node` (may be null) has reached the button of
+    // `side` (kLeftPropSide or kRightPropSide): it goes, and 1-3 uses arrive.
+    void dropToTargetPos(engine::Node* node, int side);
+    // A booster button was touched: a release arms the side, or disarms it
+    // and puts back the bubble arming replaced.
+    void leftPropEvent(engine::Ref* sender, PropTouch type);
+    void rightPropEvent(engine::Ref* sender, PropTouch type);
+    // The rainbow's selection: the groups of the colours around the landed
+    // cell, then the cell itself.
+    void find_around_rainbow(int row, int col);
+    // Random bubbles next to the selection become random special bubbles.
+    void daojuBubbleHappened();
+    // A gift box was tapped: the gift dialog, or without a network the notice.
+    void openGiftDialog(bool left);
+    // The rest of a booster shot's landing once the noted specials have acted.
+    void landSpecialShot(const engine::Vec2& cell);
+    // True while a booster button shows and has a use left.
+    bool isPropButtonEnabled(bool left) const;
+    // Places a hidden booster button on the layer with the touch listener
+    // that reports to its side's event.
+    void addPropButton(engine::Sprite* button, const engine::Vec2& place, bool left);
+    // --- end of Boosters
+
     // --- Entrance and notices ----------------------------------------------------------
     engine::Node* swipeHint = nullptr;
     engine::Node* swapHint = nullptr;

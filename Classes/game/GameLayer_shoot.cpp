@@ -151,7 +151,7 @@ bool GameLayer::touchesGiftBox(const engine::Vec2& p) {
         area.size.width += kGiftAreaMargin;
         area.size.height += kGiftAreaMargin;
         if (!area.containsPoint(p)) continue;
-        // TODO: open the gift dialog, or the no-network notice, once they exist.
+        openGiftDialog(box == leftGift);
         return true;
     }
     return false;
@@ -621,7 +621,7 @@ void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite* shot) {
                          flyKind == kHammerShot;
     if (flyKind == kRainbowKind) {
         addRainbowParticle(cell);
-        // TODO: the rainbow's search of the groups around it comes with the boosters.
+        find_around_rainbow(row, column);
     } else if (flyKind == kFireShot) {
         find_oneAround(row, column);
     } else if (flyKind == kBombShot || flyKind == kHammerShot) {
@@ -634,7 +634,7 @@ void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite* shot) {
     // TODO: the special bubbles noted by the search act here, in their fixed order.
     playSound("audio/BubbleLand.wav");
     if (special) {
-        // TODO: the special shots' own landing continues here with the boosters.
+        landSpecialShot(cell);
     } else if (groupPops()) {
         process_findingbubble(cell);
     } else {
