@@ -35,7 +35,7 @@ void KeluActionManager::destoryInstance() {
 
 KeluActionManager::~KeluActionManager() { delete document; }
 
-void KeluActionManager::load(const char* file) {
+bool KeluActionManager::load(const char* file) {
     templates.clear();
     delete document;
     document = new tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -43,7 +43,7 @@ void KeluActionManager::load(const char* file) {
     const tinyxml2::XMLError err = document->Parse(text.data(), text.size());
     if (err != tinyxml2::XML_SUCCESS) {
         engine::log("<<<<<<<<<<<<%d>>>>>>>>>>>>>>>", static_cast<int>(err));
-        return;
+        return false;
     }
     engine::log("<<<<<<<<<<<<%s>>>>>>>>>>>>>>>", "succ");
     const tinyxml2::XMLElement* root = document->FirstChildElement();
@@ -56,6 +56,7 @@ void KeluActionManager::load(const char* file) {
         templates.emplace(name, definition);  // keeps the first definition of a name
         key = definition->NextSiblingElement();
     }
+    return root != nullptr;
 }
 
 engine::FiniteTimeAction* KeluActionManager::createActionWithName(const char* name) {

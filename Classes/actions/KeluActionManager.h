@@ -32,8 +32,9 @@ public:
     // Reads and indexes the template file. The root's children come in pairs:
     // a `key` element naming the template, then its definition element. When
     // a name occurs twice the first definition counts. A file that does not
-    // parse logs the parser's error code and leaves no templates.
-    void load(const char* file);
+    // parse logs the parser's error code and leaves no templates. True when
+    // the file parsed and has a root element.
+    bool load(const char* file);
 
     // A new autoreleased action built from the template, or null (logged with
     // the name) when there is no such template or it holds no action.

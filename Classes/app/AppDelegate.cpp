@@ -1,11 +1,13 @@
 #include "app/AppDelegate.h"
 
 #include "app/BootLayer.h"
+#include "app/DataManager.h"
 #include "app/Tools.h"
 #include "ctrl/SmsHelper.h"
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/MessageBox.h"
 #include "pages/ADLoading.h"
 #include "ui/UILayer.h"
 
@@ -27,6 +29,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(kFrameIntervalSec);
     Tools::initRandomSeed();
     engine::Scene* scene = BootLayer::createScene();
+    const std::vector<std::string>& damaged = DataManager::bootFailures();
+    if (!damaged.empty()) {
+        // Nothing of the game can be shown without these: say which and stop.
+        std::string names;
+        for (const std::string& file : damaged) names += (names.empty() ? "" : ", ") + file;
+        engine::log("BOOT: the game data is damaged or incomplete (%s); stopping", names.c_str());
+        engine::MessageBox("Some game files are missing or damaged (" + names +
+                               "). Please reinstall the game.",
+                           "Cannot start");
+        return false;
+    }
     if (scene) director->runWithScene(scene);
     return true;
 }

@@ -28,7 +28,7 @@ BootLayer* BootLayer::create() {
 
 bool BootLayer::init() {
     if (!Layer::init()) return false;
-    DataManager::getInstance()->init();
+    if (!DataManager::getInstance()->init()) return false;
     if (UILayer* ui = UILayer::create()) addChild(ui, 1, kUILayerTag);
     return true;
 }

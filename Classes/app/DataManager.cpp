@@ -16,14 +16,15 @@
 namespace TAVO_GAME_LIB {
 
 DataManager* DataManager::instance = nullptr;
+std::vector<std::string> DataManager::failures;
 
 namespace {
 
-// The loaders read without asking; a missing file is named here once so a
-// packaging mistake is found at the first boot.
+// A missing file is named here; a damaged one has been described by its
+// loader already.
 bool requireBootFile(const char* path) {
     if (engine::FileUtils::getInstance()->isFileExist(path)) return true;
-    engine::log("BOOT: required file [%s] is missing; going on without it", path);
+    engine::log("BOOT: required file [%s] is missing", path);
     return false;
 }
 
@@ -39,23 +40,27 @@ void DataManager::destoryInstance() {
     instance = nullptr;
 }
 
-void DataManager::init() {
+bool DataManager::init() {
+    failures.clear();
+    const auto step = [](const char* path, const bool whole) {
+        if (whole) return;
+        engine::log("BOOT: required file [%s] could not be read whole", path);
+        failures.emplace_back(path);
+    };
     Tools::initRandomSeed();
-    requireBootFile(kSceneConfigFile);
-    ScenesHelper::getInstance()->load(kSceneConfigFile);
-    requireBootFile(kSoundTableFile);
-    SoundEffectManager::getInstance()->load(kSoundTableFile);
-    requireBootFile(kUIFormFile);
-    UIData::getInstance()->load(kUIFormFile);
-    requireBootFile(kTextsFile);
-    I18NEngine::getInstance()->load(kTextsFile);
-    requireBootFile(kActionTemplateFile);
-    KeluActionManager::getInstance()->load(kActionTemplateFile);
+    step(kSceneConfigFile, requireBootFile(kSceneConfigFile) && ScenesHelper::getInstance()->load(kSceneConfigFile));
+    step(kSoundTableFile, requireBootFile(kSoundTableFile) && SoundEffectManager::getInstance()->load(kSoundTableFile));
+    step(kUIFormFile, requireBootFile(kUIFormFile) && UIData::getInstance()->load(kUIFormFile));
+    step(kTextsFile, requireBootFile(kTextsFile) && I18NEngine::getInstance()->load(kTextsFile));
+    step(kActionTemplateFile,
+         requireBootFile(kActionTemplateFile) && KeluActionManager::getInstance()->load(kActionTemplateFile));
+    if (!failures.empty()) return false;
     UserDataManager::getInstance();
     UserDataManager::loadGameData();
     SoundEffectManager::getInstance()->setSoundClosed(!UserDataManager::g_bsound_flag);
-    if (requireBootFile(kBubbleFramesFile))
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kBubbleFramesFile);
+    step(kBubbleFramesFile, requireBootFile(kBubbleFramesFile) &&
+                                engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kBubbleFramesFile));
+    return failures.empty();
 }
 
 DataManager::~DataManager() {

@@ -2,6 +2,9 @@
 // game's singletons.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace TAVO_GAME_LIB {
 
 class DataManager {
@@ -21,9 +24,15 @@ public:
 
     // Synchronous, before the first frame: random seed, scene configuration,
     // sound table, UI forms, texts, action templates, player record, bubble
-    // sprite frames. A missing boot file is logged and loading goes on: each
-    // loader leaves its data empty and the pages show what is there.
-    void init();
+    // sprite frames. Every data file is tried and each missing or damaged one
+    // logged; false when any was not read whole: a damaged installation must
+    // not run. The player record is only loaded (and so only written back at
+    // teardown) when the files before it were whole, so a broken install
+    // never saves over the player's progress.
+    bool init();
+
+    // The boot files the last init() could not read whole, in boot order.
+    static const std::vector<std::string>& bootFailures() { return failures; }
 
 private:
     DataManager() = default;
@@ -32,6 +41,7 @@ private:
     DataManager& operator=(const DataManager&) = delete;
 
     static DataManager* instance;
+    static std::vector<std::string> failures;
 };
 
 }  // namespace TAVO_GAME_LIB

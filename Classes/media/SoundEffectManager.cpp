@@ -43,18 +43,18 @@ SoundEffectManager::SoundEffectManager() {
 
 SoundEffectManager::~SoundEffectManager() { engine::AudioEngine::destroyInstance(); }
 
-void SoundEffectManager::load(const char* path) {
+bool SoundEffectManager::load(const char* path) {
     soundPaths.clear();
     soundCount = 0;
     DataInputStreamEx in(path);
     if (in.available() <= 0) {
         engine::log("SOUND: sound table [%s] is missing or empty", path ? path : "");
-        return;
+        return false;
     }
     const int count = in.readShort();
     if (count < 0) {
         engine::log("SOUND: sound table [%s] has a negative count %d", path, count);
-        return;
+        return false;
     }
     soundPaths.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -71,6 +71,7 @@ void SoundEffectManager::load(const char* path) {
         soundPaths.push_back(std::move(soundPath));
     }
     soundCount = static_cast<int16_t>(soundPaths.size());
+    return static_cast<int>(soundPaths.size()) == count;
 }
 
 int SoundEffectManager::getStepCount() { return soundCount; }

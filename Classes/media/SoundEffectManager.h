@@ -25,7 +25,8 @@ public:
     // Reads the sound table ("Scene/music.bin"): a short count, then that many
     // short-length names under "sounds/". Replaces a table loaded before. A
     // cut file keeps the names that were whole and logs the rest as missing.
-    void load(const char* path);
+    // True only when every entry was read.
+    bool load(const char* path);
 
     // Loading steps: one preload per table entry, in table order.
     int getStepCount() override;

@@ -19,13 +19,13 @@ void I18NEngine::destoryInstance() {
     instance = nullptr;
 }
 
-void I18NEngine::load(const char* path) {
+bool I18NEngine::load(const char* path) {
     texts.clear();
     count = 0;
     DataInputStreamEx in(path);
     if (in.available() <= 0) {
         engine::log("I18N: [%s] is missing or empty", path ? path : "");
-        return;
+        return false;
     }
     const auto n = static_cast<uint8_t>(in.readByte());
     texts.reserve(n);
@@ -40,6 +40,7 @@ void I18NEngine::load(const char* path) {
         texts.emplace_back(utf8);
     }
     count = static_cast<uint8_t>(texts.size());
+    return texts.size() == n;
 }
 
 const String& I18NEngine::getStr(const int n) const {

@@ -15,8 +15,8 @@ public:
 
     // Reads an unsigned byte count, then that many short-length UTF-8 texts.
     // Replaces any texts loaded before. A missing or cut file is logged and
-    // keeps only the texts that were whole.
-    void load(const char* path);
+    // keeps only the texts that were whole. True only when every text was read.
+    bool load(const char* path);
     // Text number n. A number outside the table is logged once and gives an
     // empty text, so a data mistake shows as a blank label, not a crash.
     const String& getStr(int n) const;

@@ -39,26 +39,26 @@ void ScenesHelper::clear() {
     additiveImages.clear();
 }
 
-void ScenesHelper::load(const char* path) {
+bool ScenesHelper::load(const char* path) {
     // The animation cache is keyed by class name alone and stays valid.
     clear();
     const char* name = path ? path : "";
     DataInputStreamEx in(name);
     if (in.available() <= 0) {
         engine::log("SCENE: scene configuration [%s] is missing or empty", name);
-        return;
+        return false;
     }
     CheckedReader r(in);
     int16_t header[4] = {0, 0, 0, 0};
     for (int16_t& v : header) v = r.readShort();
     if (!r.ok()) {
         engine::log("SCENE: scene configuration [%s] ends inside its header", name);
-        return;
+        return false;
     }
     for (int i = 0; i < 4; ++i) headerValues[i] = header[i];
-    if (!readClasses(r, name)) return;
-    if (!readScenes(r, name)) return;
-    readBlendList(r, name);
+    if (!readClasses(r, name)) return false;
+    if (!readScenes(r, name)) return false;
+    return readBlendList(r, name);
 }
 
 bool ScenesHelper::readClasses(CheckedReader& r, const char* path) {
@@ -108,21 +108,22 @@ bool ScenesHelper::readScenes(CheckedReader& r, const char* path) {
     return r.ok();
 }
 
-void ScenesHelper::readBlendList(CheckedReader& r, const char* path) {
+bool ScenesHelper::readBlendList(CheckedReader& r, const char* path) {
     const int count = r.readShort();
     if (!r.ok() || count < 0) {
         engine::log("SCENE: scene configuration [%s] has no valid blend list count (%d)", path, count);
-        return;
+        return false;
     }
     for (int i = 0; i < count; ++i) {
         std::string image = r.readUTF();
         const bool additive = r.readBoolean();
         if (!r.ok()) {
             engine::log("SCENE: scene configuration [%s] ends inside blend entry %d of %d", path, i, count);
-            return;
+            return false;
         }
         if (additive) additiveImages.insert(std::move(image));
     }
+    return true;
 }
 
 Animation* ScenesHelper::readAnimationFile(const std::string& className) {

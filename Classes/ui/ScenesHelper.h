@@ -22,7 +22,8 @@ public:
 
     // Reads the scene configuration; called once at boot with
     // "Scene/scene.config". A damaged file keeps what was whole (logged).
-    void load(const char* path);
+    // True only when the whole file was read, so boot can refuse a damaged one.
+    bool load(const char* path);
 
     // The cached frame animation of the class, loaded on first use. Null when
     // the class has no ".actor" file (it is a skeleton class). Owned by the
@@ -73,7 +74,7 @@ private:
     void clear();
     bool readClasses(CheckedReader& in, const char* path);
     bool readScenes(CheckedReader& in, const char* path);
-    void readBlendList(CheckedReader& in, const char* path);
+    bool readBlendList(CheckedReader& in, const char* path);
     // Decodes an ".actor" file; null when it is missing, empty or damaged.
     static Animation* readAnimationFile(const std::string& className);
 

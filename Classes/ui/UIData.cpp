@@ -33,13 +33,13 @@ void UIData::clear() {
     blockRecords.clear();
 }
 
-void UIData::load(const char* path) {
+bool UIData::load(const char* path) {
     clear();
     const char* name = path ? path : "";
     DataInputStreamEx in(name);
     if (in.available() <= 0) {
         engine::log("UI: form file [%s] is missing or empty", name);
-        return;
+        return false;
     }
     CheckedReader r(in);
     const bool classesWhole = readClassList(r, name);
@@ -48,8 +48,8 @@ void UIData::load(const char* path) {
     ScenesHelper* scenes = ScenesHelper::getInstance();
     animations.reserve(classNames.size());
     for (const std::string& className : classNames) animations.push_back(scenes->getAniByClassName(className.c_str()));
-    if (!classesWhole || !skipGroups(r, name)) return;
-    readForms(r, name);
+    if (!classesWhole || !skipGroups(r, name)) return false;
+    return readForms(r, name);
 }
 
 bool UIData::readClassList(CheckedReader& r, const char* path) {
@@ -86,11 +86,11 @@ bool UIData::skipGroups(CheckedReader& r, const char* path) {
     return true;
 }
 
-void UIData::readForms(CheckedReader& r, const char* path) {
+bool UIData::readForms(CheckedReader& r, const char* path) {
     const int count = r.readShort();
     if (!r.ok() || count < 0) {
         engine::log("UI: form file [%s] has no valid form count (%d)", path, count);
-        return;
+        return false;
     }
     const engine::Size visible = visibleSize();
     const int hw = static_cast<int>(visible.width / 2);
@@ -100,7 +100,7 @@ void UIData::readForms(CheckedReader& r, const char* path) {
         r.skipUTF();
         if (!r.ok() || blocks < 0) {
             engine::log("UI: form file [%s] form %d of %d has no valid block count (%d)", path, f, count, blocks);
-            return;
+            return false;
         }
         std::vector<Block> records;
         records.reserve(static_cast<size_t>(blocks));
@@ -122,13 +122,14 @@ void UIData::readForms(CheckedReader& r, const char* path) {
             // A form cut short is dropped whole: a page built from part of it
             // would address blocks that are not there.
             engine::log("UI: form file [%s] ends inside form %d of %d", path, f, count);
-            return;
+            return false;
         }
         if (blocks < 2) engine::log("UI: form file [%s] form %d has %d blocks; its switches need two", path, f, blocks);
         blockCounts.push_back(static_cast<int16_t>(blocks));
         blockRecords.push_back(std::move(records));
         formCount = static_cast<int16_t>(blockRecords.size());
     }
+    return true;
 }
 
 const UIData::Block* UIData::findBlock(const int form, const int block) const {

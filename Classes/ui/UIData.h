@@ -60,8 +60,8 @@ public:
     // Reads the form file; called once at boot with "uiform.bin". Block
     // positions are turned into centres relative to the screen centre (y up)
     // against the visible size at this moment. A damaged file keeps the forms
-    // that were whole (logged).
-    void load(const char* path);
+    // that were whole (logged). True only when the whole file was read.
+    bool load(const char* path);
 
     int getFormCount() const { return formCount; }
     // 1 for a form out of range.
@@ -117,7 +117,7 @@ private:
     void clear();
     bool readClassList(CheckedReader& in, const char* path);
     bool skipGroups(CheckedReader& in, const char* path);
-    void readForms(CheckedReader& in, const char* path);
+    bool readForms(CheckedReader& in, const char* path);
     // findBlock that logs a miss once, naming the operation.
     const Block* requireBlock(int form, int block, const char* operation) const;
     bool hasClass(int classIndex, int formIndex, int blockIndex) const;

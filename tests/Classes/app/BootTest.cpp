@@ -1,8 +1,10 @@
 // The boot: the first scene's layout, the boot loading on a first run and with
-// a player record, missing boot files, and the teardown that saves the record.
+// a player record, missing and damaged boot files, and the teardown that saves
+// the record.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,17 +39,75 @@ protected:
         DataManager::destoryInstance();
         PageFixture::TearDown();
     }
+
+    // The real boot files of the generated asset root, copied into this
+    // test's own asset folder.
+    static const std::vector<const char*>& bootFiles() {
+        static const std::vector<const char*> files = {
+            DataManager::kSceneConfigFile, DataManager::kSoundTableFile,      DataManager::kUIFormFile,
+            DataManager::kTextsFile,       DataManager::kActionTemplateFile, DataManager::kBubbleFramesFile};
+        return files;
+    }
+    void copyBootFiles() const {
+        std::vector<const char*> files = bootFiles();
+        files.push_back("bubbles.png");  // the picture of the sprite frames
+        for (const char* file : files) {
+            const std::filesystem::path to = std::filesystem::path(assetDir()) / file;
+            std::filesystem::create_directories(to.parent_path());
+            std::filesystem::copy_file(std::filesystem::path(BUBBLES_ASSET_ROOT) / file, to,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
 };
 
-TEST_F(BootTest, AFirstRunWithoutAnyBootFileLogsEachAndKeepsTheFirstStartValues) {
-    DataManager::getInstance()->init();
+TEST_F(BootTest, WithoutItsDataFilesTheBootLogsEachRefusesAndLeavesTheRecordAlone) {
+    EXPECT_FALSE(DataManager::getInstance()->init());
     for (const char* file : {DataManager::kSceneConfigFile, DataManager::kSoundTableFile, DataManager::kUIFormFile,
-                             DataManager::kTextsFile, DataManager::kActionTemplateFile, DataManager::kBubbleFramesFile})
+                             DataManager::kTextsFile, DataManager::kActionTemplateFile})
         EXPECT_TRUE(logged(std::string("BOOT: required file [") + file + "] is missing")) << file;
+    EXPECT_EQ(DataManager::bootFailures().size(), 5u);
     EXPECT_EQ(UserDataManager::g_nAvailable_Level, 1);
-    EXPECT_TRUE(UserDataManager::g_bsound_flag);
-    EXPECT_FALSE(SoundEffectManager::getInstance()->isSoundClosed());
-    EXPECT_FALSE(std::filesystem::exists(recordPath()));
+    DataManager::destoryInstance();
+    EXPECT_FALSE(std::filesystem::exists(recordPath())) << "a broken install writes no record";
+}
+
+// Each boot file in turn removed or cut to half its length: the launch fails
+// with a log line naming the file, a message for the player, and the saved
+// progress untouched.
+TEST_F(BootTest, ADamagedOrMissingBootFileStopsTheLaunchAndKeepsTheRecord) {
+    UserDataManager::g_nAvailable_Level = 23;
+    ASSERT_TRUE(UserDataManager::saveGameData());
+    UserDataManager::destoryInstance();
+    std::vector<uint8_t> saved;
+    {
+        std::ifstream in(recordPath(), std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (const char* file : bootFiles()) {
+        for (const bool truncate : {false, true}) {
+            SCOPED_TRACE(std::string(file) + (truncate ? " cut short" : " removed"));
+            UserDataManager::restoreInitialValues();
+            copyBootFiles();
+            const std::filesystem::path damaged = std::filesystem::path(assetDir()) / file;
+            if (truncate) {
+                std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+            } else {
+                std::filesystem::remove(damaged);
+            }
+            engine::Scene* before = director()->getRunningScene();
+            AppDelegate app;
+            EXPECT_FALSE(app.applicationDidFinishLaunching());
+            EXPECT_EQ(DataManager::bootFailures(), std::vector<std::string>{file});
+            EXPECT_TRUE(logged(std::string("BOOT: the game data is damaged or incomplete (") + file + ")"));
+            EXPECT_TRUE(logged("Please reinstall the game.")) << "the player is told";
+            EXPECT_EQ(director()->getRunningScene(), before) << "no boot scene runs";
+            DataManager::destoryInstance();
+            engine::AutoreleasePool::getInstance()->clear();
+            std::ifstream in(recordPath(), std::ios::binary);
+            const std::vector<uint8_t> now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(now == saved) << "the record changed";
+        }
+    }
 }
 
 TEST_F(BootTest, ARecordIsReadAtBootAndItsSoundSettingClosesTheSoundManager) {
@@ -56,9 +116,10 @@ TEST_F(BootTest, ARecordIsReadAtBootAndItsSoundSettingClosesTheSoundManager) {
     ASSERT_TRUE(UserDataManager::saveGameData());
     UserDataManager::destoryInstance();
     UserDataManager::restoreInitialValues();
+    copyBootFiles();
     writeTexts({"zero", "one"});
 
-    DataManager::getInstance()->init();
+    EXPECT_TRUE(DataManager::getInstance()->init()) << testing::PrintToString(DataManager::bootFailures());
     EXPECT_EQ(UserDataManager::g_nAvailable_Level, 12);
     EXPECT_FALSE(UserDataManager::g_bsound_flag);
     EXPECT_TRUE(SoundEffectManager::getInstance()->isSoundClosed());
@@ -67,6 +128,7 @@ TEST_F(BootTest, ARecordIsReadAtBootAndItsSoundSettingClosesTheSoundManager) {
 }
 
 TEST_F(BootTest, TeardownEmptiesTheSingletonsAndWritesTheRecordLast) {
+    copyBootFiles();
     writeTexts({"zero"});
     DataManager::getInstance()->init();
     UserDataManager::g_nAvailable_Level = 31;
@@ -81,6 +143,7 @@ TEST_F(BootTest, TeardownEmptiesTheSingletonsAndWritesTheRecordLast) {
 }
 
 TEST_F(BootTest, TheFirstSceneHoldsTheBootLayerAndTheUILayerUnderTheirTagsAndItsEndSavesTheRecord) {
+    copyBootFiles();
     engine::RefPtr<engine::Scene> first(BootLayer::createScene());
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isPhysicsEnabled());
