@@ -9,6 +9,7 @@
 #include "media/SoundEffectManager.h"
 #include "pages/GameExitPage.h"
 #include "pages/GameLayerPage.h"
+#include "pages/GameMainPage.h"
 #include "ui/UIData.h"
 #include "ui/UILayer.h"
 
@@ -137,8 +138,7 @@ void FengMianPage::openFirstLevel() {
 }
 
 void FengMianPage::openWorldMap() {
-    // TODO: replaceBy(GameMainPage::create(true, false), 0, false, false) once the world map exists.
-    engine::logOnce("FENGMIAN: the world map is not part of the game yet");
+    if (GameMainPage* page = GameMainPage::create(true, false)) replaceBy(page, 0, false, false);
 }
 
 void FengMianPage::onExitButton() {

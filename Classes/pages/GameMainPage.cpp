@@ -1,0 +1,254 @@
+// The map page's life, its touches and keys, the lives counter, the
+// no-network notice and the drifting clouds. The map itself (segments,
+// icon, cloud cover, gift box) is in GameMainPage_map.cpp.
+#include "pages/GameMainPage.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ctrl/KeluSDK.h"
+#include "data/UserDataManager.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/sprite/DrawNode.h"
+#include "engine/sprite/Sprite.h"
+#include "media/SoundEffectManager.h"
+#include "pages/LevelItem.h"
+#include "text/String.h"
+#include "ui/UIData.h"
+#include "ui/UILayer.h"
+
+namespace TAVO_GAME_LIB {
+
+std::map<int, engine::Rect> GameMainPage::touchBlock;
+GameMainPage* GameMainPage::instance = nullptr;
+
+namespace {
+
+constexpr float kHeaderRise = 200.0f;
+constexpr float kHeaderSlideSec = 0.6f;
+constexpr float kReopenDelaySec = 1.0f;
+constexpr float kLivesTickSec = 1.0f;
+constexpr float kNoNetworkSec = 2.0f;
+constexpr int kNoNetworkPictureZ = 3;
+constexpr int kDriftZOrder = 10;
+constexpr float kDriftSec = 13.0f;
+constexpr const char* kLivesKey = "map_lives";
+
+struct Drift {
+    const char* picture;
+    engine::Vec2 from;
+    engine::Vec2 to;
+    int partner;
+};
+
+// An endless relay: each move starts its partner when it ends.
+constexpr Drift kDrifts[4] = {
+    {"img/cloud_l.png", {-550.0f, -500.0f}, {600.0f, 150.0f}, 1},
+    {"img/cloud_r.png", {600.0f, -270.0f}, {-750.0f, 180.0f}, 0},
+    {"img/cloud_sl.png", {-750.0f, 50.0f}, {600.0f, 300.0f}, 3},
+    {"img/cloud_sr.png", {900.0f, 180.0f}, {-450.0f, 480.0f}, 2},
+};
+
+}  // namespace
+
+GameMainPage* GameMainPage::create(const bool fromCover, const bool reopenLevel) {
+    auto* page = new GameMainPage(fromCover, reopenLevel);
+    if (!page->init()) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    return page;
+}
+
+GameMainPage::GameMainPage(const bool cover, const bool reopen)
+    : UIPage(kForm, false), fromCover(cover), reopenLevel(reopen) {
+    instance = this;
+    setTouchArea(2, kMapBlock, kSettingsBlock);
+}
+
+GameMainPage::~GameMainPage() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameMainPage::onEnter() {
+    UIPage::onEnter();
+    if (headerSlid) return;
+    headerSlid = true;
+    slideInHeader();
+}
+
+void GameMainPage::slideInHeader() {
+    const UIData* data = UIData::getInstance();
+    for (const int block : {kLivesButtonBlock, kLivesCountBlock, kRefillTimerBlock, kSettingsBlock}) {
+        engine::Node* node = getNodeIn(block);
+        if (!node) continue;
+        const engine::Vec2 home = data->getBlockCenter(kForm, block);
+        node->setPosition(home + engine::Vec2(0.0f, kHeaderRise));
+        node->runAction(engine::MoveTo::create(kHeaderSlideSec, home));
+    }
+}
+
+void GameMainPage::onExit() {
+    UIPage::onExit();
+    KeluSDK::closeBanner();
+}
+
+void GameMainPage::onOpShowReady() {
+    UIPage::onOpShowReady();
+    if (!UserDataManager::isCloseAD) KeluSDK::showBanner(kBannerPosition);
+    KeluSDK::UM_onEvent("uiclick", "mainmap");
+    initTileMap();
+    startCloudDrift();
+    if (reopenLevel) {
+        setTouchEnable(false);
+        runAction(engine::Sequence::create(engine::DelayTime::create(kReopenDelaySec),
+                                           engine::CallFunc::create([this] { popSelectLevelPage(false); })));
+    }
+    schedule([this](const float dt) { Update11(dt); }, kLivesTickSec, kLivesKey);
+    if (UserDataManager::g_bmusic_flag) SoundEffectManager::getInstance()->playBackGroundMusic(kMusic);
+}
+
+void GameMainPage::setTouchEnable(const bool enable) {
+    UIPage::setTouchEnable(enable);
+    // The map does not scroll under a veil or while the progress plays.
+    if (scrollView) scrollView->setTouchEnabled(enable);
+}
+
+bool GameMainPage::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (touch) touchDownY = touch->getLocation().y;
+    return UIPage::onTouchBegan(touch, event);
+}
+
+void GameMainPage::onReleaseEventHappen(const engine::Vec2& point, const int block) {
+    if (block == kMapBlock) {
+        onMapReleased(point);
+    } else if (block == kLivesButtonBlock) {
+        // TODO: pop up LifePage::create(this, false, 1) at z 1000 once the lives dialog exists.
+    } else if (block == kSettingsBlock) {
+        // TODO: pop up SettingPage::create() at z 1000 once the settings dialog exists.
+    }
+}
+
+void GameMainPage::onMapReleased(const engine::Vec2& point) {
+    // A drag that ends over a button is no tap.
+    if (std::abs(point.y - touchDownY) > kTapSlop) return;
+    const float offsetY = scrollView ? scrollView->getContentOffset().y : 0.0f;
+    const engine::Vec2 onMap(point.x, point.y - offsetY);
+    int level = 0;
+    for (const auto& [n, rect] : touchBlock) {
+        if (rect.containsPoint(onMap)) {
+            level = n;
+            break;
+        }
+    }
+    if (level == 0) return;
+    if (level > UserDataManager::g_nAvailable_Level) {
+        // TODO: pop up LockedPage::create() at z 1000 once the locked-level notice exists.
+        return;
+    }
+    if (UserDataManager::g_nlive < 1) {
+        if (!KeluSDK::isNetworkConnected()) {
+            showNoNetworkNotice();
+            return;
+        }
+        // TODO: pop up LifePage::create(this, true, level) at z 1000 once the lives dialog exists.
+        return;
+    }
+    // TODO: pop up SelectLevelPage::create(level, this) at z 1000 once the preview dialog exists.
+}
+
+void GameMainPage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
+    // With a dialog open the key is the dialog's.
+    if (key == engine::KeyCode::KEY_BACK && !UserDataManager::hasSubPage) KeluSDK::onQuit();
+}
+
+void GameMainPage::popSelectLevelPage(const bool newLevel) {
+    setTouchEnable(true);
+    const int level = newLevel ? UserDataManager::g_nAvailable_Level : UserDataManager::g_nCurrent_level;
+    (void)level;
+    // TODO: pop up SelectLevelPage::create(level, this) at z 1000 once the preview dialog exists.
+}
+
+void GameMainPage::Update11(float) {
+    if (firstTick && UserDataManager::current_play_time != 0) {
+        firstTick = false;
+        const int now = UserDataManager::secondsOfYear(UserDataManager::now());
+        const int away = now - UserDataManager::current_play_time;
+        if (away > 0) UserDataManager::g_nTime += away;
+    }
+    if (UserDataManager::g_nTime < UserDataManager::kFullLifePool) {
+        setIsFunctionOpen(kLivesButtonBlock, true);
+        if (UserDataManager::g_nTime < 0) UserDataManager::g_nTime = 0;
+        UserDataManager::g_nlive = UserDataManager::g_nTime / UserDataManager::kSecondsPerLife;
+        const int left = UserDataManager::kSecondsPerLife - UserDataManager::g_nTime % UserDataManager::kSecondsPerLife;
+        char count[16];
+        char timer[16];
+        std::snprintf(count, sizeof count, "%d", UserDataManager::g_nlive);
+        std::snprintf(timer, sizeof timer, "%02d:%02d", left / 60, left % 60);
+        showLivesText(count, timer);
+        UserDataManager::g_nTime += 1;
+        return;
+    }
+    UserDataManager::g_nTime = UserDataManager::kFullLifePool;
+    UserDataManager::g_nlive = UserDataManager::kMaxLives;
+    showLivesText("Full", "");
+    removeTouchArea(kLivesButtonBlock);
+}
+
+void GameMainPage::showLivesText(const std::string& count, const std::string& timer) {
+    addString(kLivesCountBlock, String(count), static_cast<int>(kWhite), 4, kTextSize);
+    if (timer.empty())
+        removeAppendedNodes(kRefillTimerBlock);
+    else
+        addString(kRefillTimerBlock, String(timer), static_cast<int>(kWhite), 4, kTextSize);
+}
+
+void GameMainPage::showNoNetworkNotice() {
+    if (noNetworkNode) return;
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size size = director->getVisibleSize();
+    const engine::Vec2 lo = convertToNodeSpace(origin);
+    const engine::Vec2 hi = convertToNodeSpace(origin + engine::Vec2(size.width, size.height));
+    const engine::Vec2 corners[4] = {lo, engine::Vec2(hi.x, lo.y), hi, engine::Vec2(lo.x, hi.y)};
+    const engine::Color4F veil(0.0f, 0.0f, 0.0f, 100.0f / 255.0f);
+    noNetworkNode = engine::DrawNode::create();
+    noNetworkNode->drawPolygon(corners, 4, veil, 1.0f, veil);
+    addChild(noNetworkNode, kNoNetworkZOrder, kNoNetworkTag);
+    if (engine::Sprite* picture = engine::Sprite::create(kNoNetworkPicture)) noNetworkNode->addChild(picture, kNoNetworkPictureZ);
+    setTouchEnable(false);
+    noNetworkNode->runAction(engine::Sequence::create(engine::DelayTime::create(kNoNetworkSec),
+                                                      engine::CallFunc::create([this] {
+                                                          noNetworkNode->removeFromParent();
+                                                          noNetworkNode = nullptr;
+                                                          setTouchEnable(true);
+                                                      })));
+}
+
+void GameMainPage::startCloudDrift() {
+    for (int i = 0; i < 4; ++i) {
+        driftClouds[i] = engine::Sprite::create(kDrifts[i].picture);
+        if (!driftClouds[i]) continue;
+        driftClouds[i]->setPosition(kDrifts[i].from);
+        addChild(driftClouds[i], kDriftZOrder);
+    }
+    runDrift(0);
+    runDrift(3);
+}
+
+void GameMainPage::runDrift(const int index) {
+    engine::Sprite* sprite = driftClouds[index];
+    if (!sprite) return;
+    const Drift& drift = kDrifts[index];
+    sprite->setPosition(drift.from);
+    sprite->runAction(engine::Sequence::create(engine::MoveTo::create(kDriftSec, drift.to),
+                                               engine::CallFunc::create([this, partner = drift.partner] {
+                                                   runDrift(partner);
+                                               })));
+}
+
+}  // namespace TAVO_GAME_LIB

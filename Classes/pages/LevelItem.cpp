@@ -1,0 +1,66 @@
+#include "pages/LevelItem.h"
+
+#include "data/UserDataManager.h"
+#include "engine/base/Log.h"
+
+namespace TAVO_GAME_LIB {
+
+LevelItem* LevelItem::create(const int level) {
+    auto* item = new LevelItem(level);
+    if (!item->init()) {
+        delete item;
+        return nullptr;
+    }
+    item->autorelease();
+    item->setLevelId(level);
+    return item;
+}
+
+// The map handles every touch on the buttons itself, so an item never swallows.
+LevelItem::LevelItem(const int level) : UIPage(kForm, true), levelId(level) {}
+
+void LevelItem::onOpShowReady() {
+    UIPage::onOpShowReady();
+    setLevelId(levelId);
+}
+
+void LevelItem::setLevelId(const int level) {
+    levelId = level;
+    if (level > UserDataManager::g_nAvailable_Level)
+        showLocked();
+    else
+        showOpen();
+}
+
+void LevelItem::showLocked() {
+    setIsBlockVisible(kButtonBlock, false);
+    for (int b = kFirstSlotBlock; b <= kLastStarBlock; ++b) setIsBlockVisible(b, false);
+    setIsBlockVisible(kLockBlock, true);
+}
+
+void LevelItem::showOpen() {
+    setIsBlockVisible(kButtonBlock, true);
+    for (int b = kFirstSlotBlock; b <= kLastStarBlock; ++b) setIsBlockVisible(b, true);
+    setIsBlockVisible(kLockBlock, false);
+    addString(kButtonBlock, levelId, static_cast<int>(kWhite), 4, kNumberSize);
+    if (engine::Node* number = getAppendNodeIn(kButtonBlock, kAppendedTag)) number->setPositionY(kNumberRaise);
+    if (levelId == UserDataManager::g_nAvailable_Level) {
+        for (int b = kFirstStarBlock; b <= kLastStarBlock; ++b) setIsBlockVisible(b, false);
+        return;
+    }
+    // A recycled segment can point an item below level 1 for a moment; there
+    // is no star entry to read then.
+    if (levelId < 1 || levelId > UserDataManager::kLevelCount) {
+        engine::logOnce("MAP: level button %d has no star entry", levelId);
+        return;
+    }
+    showStars(UserDataManager::g_nlevel_star[levelId - 1]);
+}
+
+void LevelItem::showStars(const int stars) {
+    // A damaged record can hold any count; such a value leaves the stars as they are.
+    if (stars < 0 || stars > 3) return;
+    for (int i = 0; i < 3; ++i) setIsBlockVisible(kFirstStarBlock + i, i < stars);
+}
+
+}  // namespace TAVO_GAME_LIB
