@@ -1,8 +1,10 @@
 #include "app/BootLayer.h"
 
 #include "app/DataManager.h"
+#include "ctrl/KeluSDK.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "pages/CloseAdPage.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -30,9 +32,15 @@ bool BootLayer::init() {
     if (!Layer::init()) return false;
     if (!DataManager::getInstance()->init()) return false;
     if (UILayer* ui = UILayer::create()) addChild(ui, 1, kUILayerTag);
+    // The bridge knows no page: the fifth ad tap of the run reaches the
+    // close-ads offer through this slot.
+    KeluSDK::closeAdOfferCallback_ = &CloseAdPage::popUpOffer;
     return true;
 }
 
-BootLayer::~BootLayer() { DataManager::destoryInstance(); }
+BootLayer::~BootLayer() {
+    KeluSDK::closeAdOfferCallback_ = nullptr;
+    DataManager::destoryInstance();
+}
 
 }  // namespace TAVO_GAME_LIB

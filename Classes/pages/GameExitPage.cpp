@@ -7,6 +7,12 @@
 
 namespace TAVO_GAME_LIB {
 
+namespace {
+
+constexpr int kCentreAlign = 4;
+
+}  // namespace
+
 GameExitPage* GameExitPage::create() {
     auto* page = new GameExitPage();
     if (!page->init()) {
@@ -24,10 +30,11 @@ void GameExitPage::onOpShowReady() {
     UIPage::onOpShowReady();
     UserDataManager::hasSubPage = true;
     KeluSDK::UM_onEvent("uiclick", "gameexit");
-    addString(kTextBlock, I18NEngine::getInstance()->getStr(kTextId), static_cast<int>(kWhite), 4, kTextSize);
+    addString(kTextBlock, I18NEngine::getInstance()->getStr(kTextId), static_cast<int>(kWhite), kCentreAlign, kTextSize);
 }
 
 void GameExitPage::onReleaseEventHappen(const engine::Vec2&, const int block) {
+    if (isDialogClosing()) return;
     if (block == kCloseBlock) {
         setTouchEnable(false);
         close();
@@ -43,11 +50,13 @@ void GameExitPage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) 
 }
 
 void GameExitPage::close() {
-    // The backdrop may outlast the page's own exit; the page stays alive for it.
+    // The backdrop outlasts the page's own exit; the page stays alive for it.
     runDialogExit(UILayer::kBackdropTag, [self = engine::RefPtr<GameExitPage>(this)] { self->removeBlackNode(); });
 }
 
 void GameExitPage::removeBlackNode() {
+    if (backdropRemoved) return;
+    backdropRemoved = true;
     if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kBackdropTag, getLocalZOrder());
     UserDataManager::hasSubPage = false;
 }

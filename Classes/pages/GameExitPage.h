@@ -13,8 +13,10 @@ public:
     static constexpr int kTextBlock = 5;
     static constexpr int kTextId = 4;
     static constexpr int kTextSize = 36;
+    static constexpr int kZOrder = 10;
 
-    // Autoreleased, already making its entrance.
+    // Autoreleased and already making its entrance; null when the form
+    // cannot be built. Shown at kZOrder with the first backdrop.
     static GameExitPage* create();
 
     void onOpShowReady() override;
@@ -29,6 +31,8 @@ protected:
 
 private:
     void close();
+
+    bool backdropRemoved = false;
 };
 
 }  // namespace TAVO_GAME_LIB

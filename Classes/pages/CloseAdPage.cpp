@@ -1,0 +1,85 @@
+#include "pages/CloseAdPage.h"
+
+#include "ctrl/ClickedCount.h"
+#include "ctrl/KeluSDK.h"
+#include "data/UserDataManager.h"
+#include "text/I18NEngine.h"
+#include "ui/UILayer.h"
+
+namespace TAVO_GAME_LIB {
+
+namespace {
+
+constexpr int kCentreAlign = 4;
+
+}  // namespace
+
+CloseAdPage* CloseAdPage::create() {
+    auto* page = new CloseAdPage();
+    if (!page->init()) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    page->runDialogEntrance();
+    return page;
+}
+
+void CloseAdPage::popUpOffer() {
+    UILayer* ui = UILayer::getCurrent();
+    if (!ui) return;
+    if (CloseAdPage* page = create()) ui->popup(page, kZOrder, true, true);
+}
+
+CloseAdPage::CloseAdPage() : UIPage(kForm, false) { setTouchArea(2, kKeepBlock, kCloseAdsBlock); }
+
+void CloseAdPage::onOpShowReady() {
+    UIPage::onOpShowReady();
+    if (UserDataManager::hasSubPage) {
+        UserDataManager::hasThirdPage = true;
+    } else {
+        UserDataManager::hasSubPage = true;
+    }
+    KeluSDK::UM_onEvent("uiclick", "closead");
+    const I18NEngine* texts = I18NEngine::getInstance();
+    const int white = static_cast<int>(kWhite);
+    addString(kTextBlock, texts->getStr(kTextId), white, kCentreAlign, kTextSize);
+    addString(kCloseAdsBlock, texts->getStr(kCloseAdsTextId), white, kCentreAlign, kCloseAdsTextSize);
+    addString(kKeepBlock, texts->getStr(kKeepTextId), white, kCentreAlign, kKeepTextSize);
+}
+
+void CloseAdPage::onReleaseEventHappen(const engine::Vec2&, const int block) {
+    if (isDialogClosing()) return;
+    if (block == kKeepBlock) {
+        KeluSDK::UM_onEvent("uiclick", "closead_helpus");
+        setTouchEnable(false);
+        ClickedCount = kKeptClickedCount;
+        close();
+    } else if (block == kCloseAdsBlock) {
+        KeluSDK::UM_onEvent("uiclick", "closead_close");
+        setTouchEnable(false);
+        // Stops every banner and full-screen request until the next calendar
+        // day; the record carries the switch and its day.
+        UserDataManager::isCloseAD = true;
+        close();
+    }
+}
+
+void CloseAdPage::onKeyEvenReleased(engine::KeyCode, engine::Event*) {}
+
+void CloseAdPage::close() {
+    runDialogExit(UILayer::kSecondBackdropTag, [self = engine::RefPtr<CloseAdPage>(this)] { self->removeBlackNode(); });
+}
+
+void CloseAdPage::removeBlackNode() {
+    if (backdropRemoved) return;
+    backdropRemoved = true;
+    if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kSecondBackdropTag, getLocalZOrder());
+    if (UserDataManager::hasSubPage && UserDataManager::hasThirdPage) {
+        UserDataManager::hasThirdPage = false;
+    } else {
+        UserDataManager::hasSubPage = false;
+    }
+}
+
+}  // namespace TAVO_GAME_LIB

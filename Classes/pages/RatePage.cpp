@@ -1,0 +1,63 @@
+#include "pages/RatePage.h"
+
+#include "ctrl/KeluSDK.h"
+#include "data/UserDataManager.h"
+#include "text/String.h"
+#include "ui/UILayer.h"
+
+namespace TAVO_GAME_LIB {
+
+namespace {
+
+constexpr int kCentreAlign = 4;
+
+}  // namespace
+
+RatePage* RatePage::create() {
+    auto* page = new RatePage();
+    if (!page->init()) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    page->runDialogEntrance();
+    return page;
+}
+
+RatePage::RatePage() : UIPage(kForm, false) { setTouchArea(2, kCloseBlock, kRateBlock); }
+
+void RatePage::onOpShowReady() {
+    UIPage::onOpShowReady();
+    UserDataManager::hasSubPage = true;
+    KeluSDK::UM_onEvent("uiclick", "rate");
+    addString(kTextBlock, String(kText), static_cast<int>(kWhite), kCentreAlign, kTextSize);
+}
+
+void RatePage::onReleaseEventHappen(const engine::Vec2&, const int block) {
+    if (isDialogClosing()) return;
+    if (block == kRateBlock) {
+        setTouchEnable(false);
+        KeluSDK::rate();
+        close();
+    } else if (block == kCloseBlock) {
+        setTouchEnable(false);
+        close();
+    }
+}
+
+void RatePage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
+    if (key == engine::KeyCode::KEY_BACK) close();
+}
+
+void RatePage::close() {
+    runDialogExit(UILayer::kSecondBackdropTag, [self = engine::RefPtr<RatePage>(this)] { self->removeBlackNode(); });
+}
+
+void RatePage::removeBlackNode() {
+    if (backdropRemoved) return;
+    backdropRemoved = true;
+    if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kSecondBackdropTag, getLocalZOrder());
+    UserDataManager::hasSubPage = false;
+}
+
+}  // namespace TAVO_GAME_LIB
