@@ -114,7 +114,9 @@ void GameLayer::rebuildStartColours() {
 
 void GameLayer::returnUnusedBoosters() const {
     if (currentKind == kRainbowKind) ++UserDataManager::g_nboosters_count[kRainbowBooster];
-    if (switchMode && shotsLeft == startShots) ++UserDataManager::g_nboosters_count[kSwitchBooster];
+    // NOTE: counted by landings, not by shotsLeft: extra shots granted at the
+    // start raise shotsLeft above the level's count without a shot fired.
+    if (switchMode && shotsLanded == 0) ++UserDataManager::g_nboosters_count[kSwitchBooster];
 }
 
 void GameLayer::onEnter() { engine::Layer::onEnter(); }

@@ -426,6 +426,8 @@ public:
     // Places a hidden booster button on the layer with the touch listener
     // that reports to its side's event.
     void addPropButton(engine::Sprite* button, const engine::Vec2& place, bool left);
+    // Landings so far; leaving before the first one gives the swap gift back.
+    int shotsLanded = 0;
     // --- end of Boosters
 
     // --- Entrance and notices ----------------------------------------------------------

@@ -168,6 +168,7 @@ int GameLayer::drawBoardColour() const {
 }
 
 void GameLayer::process_findbubble() {
+    ++shotsLanded;
     find_color();
     currentKind = nextKind;
     nextKind = drawBoardColour();
@@ -178,6 +179,7 @@ void GameLayer::process_findbubble() {
 }
 
 void GameLayer::process_findbubble1() {
+    ++shotsLanded;
     find_color();
     currentKind = nextKind;
     nextKind = thirdKind;

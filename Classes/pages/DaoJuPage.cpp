@@ -76,14 +76,14 @@ void DaoJuPage::playOpening() {
     if (engine::Node* box = getNodeIn(kBoxBlock)) giftSkeleton->setPosition(box->getPosition());
     addChild(giftSkeleton, kGiftSkeletonZ);
     playSound(kOpenSound);
+    // Runs inside the skeleton's own update: the node is only hidden there.
     giftSkeleton->setTrackCompleteListener(entry, [this](engine::skeleton::TrackEntry*) {
-        // Runs inside the skeleton's own update: the node is only hidden.
-        giftSkeleton->setTrackCompleteListener(giftSkeleton->getCurrent(0), nullptr);
-        onOpeningComplete();
+        if (!opened) onOpeningComplete();
     });
 }
 
 void DaoJuPage::onOpeningComplete() {
+    opened = true;
     engine::Vec2 at;
     if (engine::Node* box = getNodeIn(kBoxBlock, false)) at = box->getPosition();
     if (giftSkeleton) {

@@ -64,6 +64,7 @@ private:
     int count = 0;
     bool left = false;
     bool gold = false;
+    bool opened = false;  // the box has burst open and shows its booster
     engine::SkeletonAnimation* giftSkeleton = nullptr;  // child of the page while it plays
 };
 
