@@ -478,6 +478,44 @@ public:
     static void playSound(const char* path);
     // --- end of board rules ---
 
+    // Board-changing bubbles over turns
+    // The landing calls runPopTurnRules just before an ordinary group pops and
+    // runTurnRules after every landing; each rule looks at the active window,
+    // rows usedRows down to usedRows - 11 (to row 0 on short boards).
+    void runPopTurnRules();
+    void runTurnRules();
+    // Ice next to the popping group (matchList) thaws into the group's kind.
+    void change_icebubble11();
+    // Eggs next to the popping group crack, and break on their second group.
+    void change_eggBubble();
+    // Each cherry cleared since the last turn throws two colour bubbles into
+    // free places next to the board.
+    void update_CherryBubble();
+    // emptyPlaces: the free cells of the window that touch a bubble.
+    void find_emptyPlace();
+    // True when an in-grid neighbour of the cell is occupied.
+    bool hasBubbleAround(const engine::Vec2& cell) const;
+    void update_ReduceBubble();
+    void update_VirusBubble();
+    // The cell below the virus it infects next, or (-1, -1).
+    engine::Vec2 find_InfectBubble(int row, int col);
+    // The cell becomes a fresh virus and the infecting virus stops.
+    void InfectBubble(const engine::Vec2& virus, const engine::Vec2& cell);
+    // Warns the targets right below the cell; true when there is one.
+    bool isPandaAround(int row, int col);
+    void updateProduceBubble();
+    void doProduceBubbleLogic(const engine::Vec2& cell);
+    // The nearest free in-grid cell around the producer, ring by ring; (-1, -1)
+    // when the search runs out of cells.
+    engine::Vec2 find_producePlace(const engine::Vec2& cell) const;
+    void produceBubbleToTarget(const engine::Vec2& from, const engine::Vec2& to);
+    // discolorList: the colour-changer anchors of the window, lowest row first.
+    void find_discolorBubble();
+    // The anchor and the changer cells around it take a new colour.
+    void doDiscolorLogic(const engine::Vec2& cell);
+    CellList discolorList;
+    // --- end of Board-changing bubbles over turns
+
 private:
     // The settling state starts: update_floating every frame.
     void scheduleSettling();

@@ -636,11 +636,12 @@ void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite* shot) {
     if (special) {
         landSpecialShot(cell);
     } else if (groupPops()) {
+        runPopTurnRules();
         process_findingbubble(cell);
     } else {
         update_comboCount(0.0f);
     }
-    // TODO: the per-turn rules (cherries, countdown, virus, producer, colour-changers) run here.
+    runTurnRules();
     advanceQueue();
     update_bottomlineUp();
     scheduleSettling();
