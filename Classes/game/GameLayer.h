@@ -226,6 +226,30 @@ public:
     void add_readytitle();
     void add_moveaction_cannon();
 
+    // Level intro
+    // The gift teaser beside the board on levels 29-35 (left) and 64-70
+    // (right): a frame animation whose stage is the level's place in its run
+    // of seven. Stages 0-5 rest on their last frame; stage 6 hops once and
+    // becomes that side's plain gift box. Touches go on here unless in
+    // extended mode.
+    void showLeftFlowerAction();
+    void showRightFlowerAction();
+    // The play layer's no-network notice: a dim veil with the no-network
+    // picture (tag 666) for 2 s, then removeDrawNode. Nothing while one is
+    // showing; the layer's touches stay as they are.
+    void drawNoWifiPic();
+    void removeDrawNode();
+    // True once the player has fired a shot in this level: leaving then
+    // costs a life and is confirmed first.
+    bool hasFiredShot() const;
+    // The hint page kind (1-4) popped up on levels 3, 36, 69 and 79; 0 elsewhere.
+    static int hintPageKind(int level);
+    // The stage (frame animation action 0-6) of a teaser level; -1 elsewhere.
+    static int teaserStage(int level, bool left);
+    // Set when the sign has arrived and the pre-level extra shots were added.
+    bool extraShotsGiven = false;
+    // --- end of Level intro
+
     // --- Screen -----------------------------------------------------------------
     engine::Size visibleSize;
     engine::Vec2 visibleOrigin;

@@ -1,6 +1,7 @@
 // The level entrance: the board rises into place, the grass comes up, the
-// launcher slides in, the sign and the character arrive, the shooter bubbles
-// show, and touches go on. Each step is started by the end of a timed action.
+// launcher slides in, the sign and the character arrive and the shooter
+// bubbles show; the ready step that follows is in GameLayer_intro2.cpp. Each
+// step is started by the end of a timed action.
 #include "game/GameLayer.h"
 
 #include <algorithm>
@@ -23,10 +24,8 @@ constexpr float kGirlWalkSec = 0.4f;
 constexpr float kHopSec = 0.2f;
 constexpr float kDropSec = 0.5f;
 constexpr float kCrystalRiseSec = 0.5f;
-constexpr float kSwitchSignSec = 0.3f;
 constexpr int kJumpState = 0;
 constexpr int kStandState = 4;
-constexpr const char* kSwapPicture = "bubbles/DispenserArrows.png";
 
 // Runs `action` on `node`, then `next`. A node that is missing (its picture
 // could not be loaded) must not stop the entrance, so `next` then runs at once.
@@ -92,7 +91,10 @@ void GameLayer::action_girlStart() {
         moveTo(launcherBarrel, kLauncherSlideSec, place);
     }
     moveThen(signSprite, engine::MoveTo::create(kSignSlideSec, engine::Vec2(0.25f * w + ox, 0.145f * h - 35.0f + oy)),
-             [this] { addBubbleCountAction(); });
+             [this] {
+                 extraShotsGiven = true;
+                 addBubbleCountAction();
+             });
     if (girl) girl->setConnectSpine(kJumpState, kStandState);
     moveThen(girl, engine::MoveTo::create(kGirlWalkSec, engine::Vec2(ox + 370.0f, oy - 55.0f)),
              [this] { add_readytitle(); });
@@ -122,33 +124,4 @@ void GameLayer::show_attackBobble() {
     if (shooterBubble) shooterBubble->setVisible(true);
     if (thirdBubble) thirdBubble->setVisible(switchMode);
     if (nextBubble) nextBubble->setVisible(true);
-}
-
-void GameLayer::add_readytitle() {
-    if (switchMode && switchSignSprite) {
-        switchSignSprite->setVisible(true);
-        switchSignSprite->runAction(engine::MoveTo::create(
-            kSwitchSignSec, engine::Vec2(0.1f * visibleSize.width + visibleOrigin.x,
-                                         0.14f * visibleSize.height + visibleOrigin.y - 29.0f)));
-    }
-    add_moveaction_cannon();
-    // TODO: the swipe and swap hints, hint pages, gift boxes and gift teasers
-    // come with the boosters; until then every level's touches go on here.
-    if (!extMode) setTouchEnabled(true);
-}
-
-void GameLayer::add_moveaction_cannon() {
-    if (getChildByTag(kSwapControlTag)) return;
-    engine::Sprite* control = engine::Sprite::createWithSpriteFrameName(kSwapPicture);
-    if (!control) return;
-    const float h = visibleSize.height;
-    control->setOpacity(0);
-    control->setScale(scale);
-    control->setPosition((0.5f * visibleSize.width - 100.0f) * scale + visibleOrigin.x,
-                         visibleOrigin.y + (0.2f * h - 35.0f) * h / 1280.0f);
-    addChild(control, 21, kSwapControlTag);
-    control->runAction(engine::RepeatForever::create(engine::Spawn::create(
-        engine::RotateBy::create(4.0f, 360.0f),
-        engine::Sequence::create(engine::FadeTo::create(2.0f, 80), engine::FadeTo::create(2.0f, 255)))));
-    // TODO: the swap hint of levels 4 to 6 comes with the tutorial hints.
 }

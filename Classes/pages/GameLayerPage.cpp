@@ -10,7 +10,8 @@
 #include "engine/sprite/Sprite.h"
 #include "game/GameLayer.h"
 #include "game/LevelInfoData.h"
-#include "pages/FengMianPage.h"
+#include "pages/GameMainPage.h"
+#include "pages/PausePage.h"
 #include "ui/UIData.h"
 #include "ui/UILayer.h"
 
@@ -53,9 +54,8 @@ void GameLayerPage::onOpShowReady() {
     KeluSDK::UM_onEvent("uiclick", "gamelayer");
     KeluSDK::UM_startLevel(level);
     if (!initLevelInfo()) {
-        // No level without its record: back to the cover rather than an empty board.
-        // TODO: back to the world map once it exists.
-        replaceBy(FengMianPage::create(), 0, false, false);
+        // No level without its record: back to the map rather than an empty board.
+        replaceBy(GameMainPage::create(false, false), 0, false, false);
         return;
     }
     addGameLayer();
@@ -109,6 +109,43 @@ void GameLayerPage::onTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!hurryIntro || UserDataManager::g_nAvailable_Level == kFirstGameLevel || !gameLayer) return;
     hurryIntro = false;
     gameLayer->action_moveQuickly();
+}
+
+void GameLayerPage::onReleaseEventHappen(const engine::Vec2&, const int block) {
+    if (block == kPauseBlock) openPause();
+}
+
+void GameLayerPage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
+    // A dialog above handles the key itself (the pause dialog resumes on it).
+    if (key == engine::KeyCode::KEY_BACK && !isCovered()) openPause();
+}
+
+bool GameLayerPage::isCovered() const {
+    UILayer* ui = UILayer::getCurrent();
+    if (!ui || getParent() != ui->getPageRoot()) return false;
+    for (const engine::Node* node : ui->getPageRoot()->getChildren()) {
+        if (node == this) continue;
+        if (dynamic_cast<const UIPage*>(node) && node->getLocalZOrder() >= getLocalZOrder()) return true;
+    }
+    return false;
+}
+
+bool GameLayerPage::openPause() {
+    if (!gameLayer || gameLayer->levelResult != 0 || gameLayer->getrunningtouchAction() >= 1) return false;
+    const engine::Node* button = getNodeIn(kPauseBlock, false);
+    if (button && !button->isVisible()) return false;
+    UILayer* ui = UILayer::getCurrent();
+    PausePage* dialog = ui ? PausePage::create(this) : nullptr;
+    if (!dialog) return false;
+    gameLayer->setTouchEnabled(false);
+    ui->popup(dialog, PausePage::kZOrder, true, false);
+    return true;
+}
+
+void GameLayerPage::removeGameLayer() {
+    if (!gameLayer) return;
+    gameLayer->removeFromParentAndCleanup(true);
+    gameLayer = nullptr;
 }
 
 engine::Node* GameLayerPage::getPandanTitle() const { return getNodeIn(kTargetBlock, false); }

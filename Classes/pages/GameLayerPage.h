@@ -31,6 +31,9 @@ public:
     void onOpShowReady() override;
     void onExit() override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onReleaseEventHappen(const engine::Vec2& point, int block) override;
+    // The back key pauses like the pause button, unless a dialog is open.
+    void onKeyEvenReleased(engine::KeyCode key, engine::Event* event) override;
 
     // Heads-up nodes the play layer writes into; null when the form lacks them.
     engine::Node* getPandanTitle() const;
@@ -52,6 +55,11 @@ public:
     bool isHurryIntro() const { return hurryIntro; }
     // The play layer clears it when the board has arrived.
     void setHurryIntro(bool hurry) { hurryIntro = hurry; }
+    // Pops up the pause dialog, only while the level is being played and
+    // the play layer runs no touch action; false when nothing opened.
+    bool openPause();
+    // Removes the play layer with cleanup before the page is left.
+    void removeGameLayer();
 
 protected:
     explicit GameLayerPage(int level);
@@ -60,6 +68,8 @@ protected:
 private:
     // Loads the level record; false (logged) when the level file is missing.
     bool initLevelInfo();
+    // True when another page sits above this one on the UI layer.
+    bool isCovered() const;
     void addGameLayer();
     void unregister();
 

@@ -51,6 +51,10 @@ private:
     void resume();
     // Home (replay false) or replay (true).
     void leave(bool replay);
+    // Replaces the dialog by the quit confirmation.
+    void askBeforeLeaving(bool replay);
+    // Ends the level: the dialog and the play layer go and the world map
+    // replaces the in-play page.
     void leaveToMap(bool reopenLevel);
 
     GameLayerPage* page = nullptr;

@@ -11,6 +11,7 @@
 #include "game/GameLayer.h"
 #include "game/LevelInfoData.h"
 #include "pages/FengMianPage.h"
+#include "pages/GameMainPage.h"
 #include "pages/GameLayerPage.h"
 
 using namespace TAVO_GAME_LIB;
@@ -149,7 +150,7 @@ TEST_F(GameLayerPageTest, MissingLevelFileGoesBackWithoutALevel) {
     EXPECT_EQ(g_LevelInfoData, nullptr);
     step(2);
     EXPECT_TRUE(pagesOf<GameLayerPage>().empty());
-    EXPECT_EQ(pagesOf<FengMianPage>().size(), 1u);
+    EXPECT_EQ(pagesOf<GameMainPage>().size(), 1u);
 }
 
 TEST_F(GameLayerPageTest, HeadsUpAccessorsAndHideUI) {

@@ -1,0 +1,177 @@
+#include "pages/PausePage.h"
+
+#include "actions/KeluActionManager.h"
+#include "ctrl/KeluSDK.h"
+#include "data/UserDataManager.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "game/GameLayer.h"
+#include "pages/BackHomePage.h"
+#include "pages/GameLayerPage.h"
+#include "pages/GameMainPage.h"
+#include "pages/LoadingSwitchPage.h"
+#include "media/SoundEffectManager.h"
+#include "ui/UILayer.h"
+
+namespace TAVO_GAME_LIB {
+
+namespace {
+
+constexpr const char* kLevelMusic = "audio/gamemusic.mp3";
+
+// The in-play page the dialog belongs to, while the UI layer still hosts it.
+GameLayerPage* livePage(GameLayerPage* page) {
+    UILayer* ui = UILayer::getCurrent();
+    GameLayerPage* current = ui ? ui->getGameLayerPage() : nullptr;
+    return current && current == page ? current : nullptr;
+}
+
+void setPlayTouch(GameLayerPage* page, const bool on) {
+    GameLayer* layer = page ? page->getGameLayer() : nullptr;
+    if (layer) layer->setTouchEnabled(on);
+}
+
+}  // namespace
+
+PausePage* PausePage::create(GameLayerPage* page) {
+    auto* dialog = new PausePage(page);
+    if (!dialog->init()) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    dialog->runDialogEntrance();
+    return dialog;
+}
+
+PausePage::PausePage(GameLayerPage* page) : UIPage(kForm, false), page(page) {
+    setSequntialTouchArea(kMusicOnBlock, kReplayBlock - kMusicOnBlock + 1);
+}
+
+void PausePage::onOpShowReady() {
+    UIPage::onOpShowReady();
+    initCurrentStatic();
+    KeluSDK::UM_onEvent("uiclick", "pause");
+}
+
+void PausePage::initCurrentStatic() {
+    const bool music = UserDataManager::g_bmusic_flag;
+    const bool sound = UserDataManager::g_bsound_flag;
+    setIsFunctionOpen(kMusicOffBlock, music);
+    setIsFunctionOpen(kMusicOnBlock, !music);
+    setIsFunctionOpen(kSoundOffBlock, sound);
+    setIsFunctionOpen(kSoundOnBlock, !sound);
+    // Opening a block puts it first in the hit test and closing one takes it
+    // out; the buttons that never toggle must stay touchable.
+    for (const int block : {kResumeBlock, kHomeBlock, kReplayBlock}) {
+        removeTouchArea(block);
+        setHighPriorityTouchArea(1, block);
+    }
+}
+
+void PausePage::onReleaseEventHappen(const engine::Vec2&, const int block) {
+    if (isDialogClosing()) return;
+    if (!livePage(page)) {
+        // The level is gone underneath: nothing left to pause.
+        runDialogExit(UILayer::kBackdropTag);
+        return;
+    }
+    switch (block) {
+        case kMusicOnBlock: setMusic(true); break;
+        case kMusicOffBlock: setMusic(false); break;
+        case kSoundOnBlock: setSound(true); break;
+        case kSoundOffBlock: setSound(false); break;
+        case kResumeBlock:
+            setTouchEnable(false);
+            resume();
+            break;
+        case kHomeBlock: leave(false); break;
+        case kReplayBlock: leave(true); break;
+        default: break;
+    }
+}
+
+void PausePage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
+    if (key != engine::KeyCode::KEY_BACK || isDialogClosing()) return;
+    if (!livePage(page)) {
+        runDialogExit(UILayer::kBackdropTag);
+        return;
+    }
+    resume();
+}
+
+void PausePage::setMusic(const bool on) {
+    UserDataManager::g_bmusic_flag = on;
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    if (on) {
+        audio->resumeBackgroundMusic();
+        // A level started with music off has nothing to resume.
+        if (!audio->isBackgroundMusicPlaying()) SoundEffectManager::getInstance()->playBackGroundMusic(kLevelMusic);
+    } else if (audio->isBackgroundMusicPlaying()) {
+        audio->pauseBackgroundMusic();
+    }
+    initCurrentStatic();
+}
+
+void PausePage::setSound(const bool on) {
+    UserDataManager::g_bsound_flag = on;
+    SoundEffectManager::getInstance()->setSoundClosed(!on);
+    initCurrentStatic();
+}
+
+void PausePage::resume() {
+    GameLayerPage* host = page;
+    runDialogExit(UILayer::kBackdropTag);
+    setPlayTouch(livePage(host), true);
+}
+
+void PausePage::leave(const bool replay) {
+    setTouchEnable(false);
+    GameLayerPage* host = livePage(page);
+    GameLayer* layer = host ? host->getGameLayer() : nullptr;
+    if (layer && layer->hasFiredShot()) {
+        askBeforeLeaving(replay);
+        return;
+    }
+    if (UILayer* ui = UILayer::getCurrent()) ui->popup(LoadingSwitchPage::create(false), LoadingSwitchPage::kZOrder, false, false);
+    runDialogExit(UILayer::kBackdropTag, nullptr, [self = engine::RefPtr<PausePage>(this), replay] {
+        if (replay) {
+            self->resumeGameLogic();
+        } else {
+            self->goBackMainPage();
+        }
+    });
+}
+
+void PausePage::askBeforeLeaving(const bool replay) {
+    // Leaving now costs a life, so the player is asked first; the
+    // confirmation brings its own backdrop.
+    BackHomePage* confirmation = BackHomePage::create(page, replay);
+    if (!confirmation) {
+        // Without its form the player cannot be asked; the dialog stays.
+        setTouchEnable(true);
+        return;
+    }
+    if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kBackdropTag, getLocalZOrder());
+    replaceBy(confirmation, replay ? kReplayConfirmZOrder : kHomeConfirmZOrder, true, false);
+}
+
+void PausePage::leaveToMap(const bool reopenLevel) {
+    const engine::RefPtr<PausePage> hold(this);
+    GameLayerPage* host = livePage(page);
+    removeFromParent();
+    if (!host) return;
+    KeluSDK::UM_finishLevel(host->getLevel());
+    host->removeGameLayer();
+    host->replaceBy(GameMainPage::create(false, reopenLevel), 0, false, false);
+}
+
+void PausePage::goBackMainPage() { leaveToMap(false); }
+
+void PausePage::resumeGameLogic() {
+    if (!livePage(page)) return;
+    leaveToMap(true);
+}
+
+}  // namespace TAVO_GAME_LIB
