@@ -145,7 +145,7 @@ void GameMainPage::onMapReleased(const engine::Vec2& point) {
             break;
         }
     }
-    if (level == 0) return;
+    if (level == 0 || level > kLastLevel) return;
     if (level > UserDataManager::g_nAvailable_Level) {
         // TODO: pop up LockedPage::create() at z 1000 once the locked-level notice exists.
         return;

@@ -42,8 +42,10 @@ constexpr float kIconWalkSec = 1.0f;
 constexpr float kIconRestSec = 0.5f;
 constexpr float kCloudRaise = 450.0f;
 constexpr float kCloudX = 360.0f;
+constexpr float kCloudAnchorY = 0.4f;
 constexpr int kCloudZOrder = 10000;
 constexpr int kComingZOrder = 10001;
+constexpr float kComingBelowCloud = 200.0f;
 constexpr float kContentAboveLevel = 500.0f;
 constexpr float kHalfScreen = 640.0f;
 constexpr float kCloudFadeTop = 1280.0f;
@@ -225,12 +227,16 @@ void GameMainPage::placeCloudCover() {
     cloudTargetY += kCloudRaise;
     cloud = engine::Sprite::create(kCloudCoverPicture);
     if (cloud) {
+        // NOTE: the picture's puffy lower edge sits near its middle; raised a
+        // little so the level just below the cover and the icon on it show whole.
+        cloud->setAnchorPoint(engine::Vec2(0.5f, kCloudAnchorY));
         cloud->setPosition(kCloudX, cloudY);
         mapContainer->addChild(cloud, kCloudZOrder);
     }
     if (available == kLastLevel) {
         if (engine::Sprite* coming = engine::Sprite::create(kComingPicture)) {
-            coming->setPosition(kCloudX, cloudY);
+            // On the cloud's lower edge, where the view can reach it.
+            coming->setPosition(kCloudX, cloudY - kComingBelowCloud);
             mapContainer->addChild(coming, kComingZOrder);
         }
     }

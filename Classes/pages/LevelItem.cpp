@@ -2,6 +2,7 @@
 
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/text/RichText.h"
 
 namespace TAVO_GAME_LIB {
 
@@ -26,10 +27,17 @@ void LevelItem::onOpShowReady() {
 
 void LevelItem::setLevelId(const int level) {
     levelId = level;
-    if (level > UserDataManager::g_nAvailable_Level)
+    if (level > UserDataManager::kLevelCount)
+        showNothing();
+    else if (level > UserDataManager::g_nAvailable_Level)
         showLocked();
     else
         showOpen();
+}
+
+// The last segment has spots beyond the last level; they stay empty road.
+void LevelItem::showNothing() {
+    for (int b = kButtonBlock; b <= kLastStarBlock; ++b) setIsBlockVisible(b, false);
 }
 
 void LevelItem::showLocked() {
@@ -42,8 +50,7 @@ void LevelItem::showOpen() {
     setIsBlockVisible(kButtonBlock, true);
     for (int b = kFirstSlotBlock; b <= kLastStarBlock; ++b) setIsBlockVisible(b, true);
     setIsBlockVisible(kLockBlock, false);
-    addString(kButtonBlock, levelId, static_cast<int>(kWhite), 4, kNumberSize);
-    if (engine::Node* number = getAppendNodeIn(kButtonBlock, kAppendedTag)) number->setPositionY(kNumberRaise);
+    showNumber();
     if (levelId == UserDataManager::g_nAvailable_Level) {
         for (int b = kFirstStarBlock; b <= kLastStarBlock; ++b) setIsBlockVisible(b, false);
         return;
@@ -55,6 +62,19 @@ void LevelItem::showOpen() {
         return;
     }
     showStars(UserDataManager::g_nlevel_star[levelId - 1]);
+}
+
+void LevelItem::showNumber() {
+    // Four digits do not fit the button at the full size; smaller beats a
+    // number broken over two lines.
+    for (int size = kNumberSize;; size -= kNumberSizeStep) {
+        addString(kButtonBlock, levelId, static_cast<int>(kWhite), 4, size);
+        auto* number = dynamic_cast<engine::RichText*>(getAppendNodeIn(kButtonBlock, kAppendedTag));
+        if (!number) return;
+        number->setPositionY(kNumberRaise);
+        number->formatText();
+        if (number->getLineCount() <= 1 || size - kNumberSizeStep < kMinNumberSize) return;
+    }
 }
 
 void LevelItem::showStars(const int stars) {

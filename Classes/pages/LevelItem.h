@@ -17,13 +17,16 @@ public:
     static constexpr int kFirstStarBlock = 6;
     static constexpr int kLastStarBlock = 8;
     static constexpr int kNumberSize = 50;
+    static constexpr int kNumberSizeStep = 4;
+    static constexpr int kMinNumberSize = 30;
     static constexpr float kNumberRaise = 20.0f;
 
     // Autoreleased; null when the page cannot be built.
     static LevelItem* create(int level);
 
     // Shows `level`: the lock above the highest unlocked level, else the
-    // number and, for a level already won, its stars.
+    // number and, for a level already won, its stars; nothing beyond the
+    // last level.
     void setLevelId(int level);
     int getLevelId() const { return levelId; }
 
@@ -33,7 +36,9 @@ protected:
     explicit LevelItem(int level);
 
 private:
+    void showNothing();
     void showLocked();
+    void showNumber();
     void showOpen();
     void showStars(int stars);
 

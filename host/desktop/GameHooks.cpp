@@ -8,6 +8,12 @@
 #include "pages/FengMianPage.h"
 #include "pages/GameLayerPage.h"
 #include "ui/UILayer.h"
+// World map
+#include "data/UserDataManager.h"
+#include "engine/scroll/ScrollView.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/tilemap/TMXTiledMap.h"
+#include "pages/GameMainPage.h"
 
 namespace desktop {
 
@@ -79,5 +85,41 @@ bool openInPlayPage(const int level) {
 }
 
 void installPlayStateProvider() { setPlayStateProvider(readRunningPlayLayer); }
+
+// --- World map -------------------------------------------------------------
+bool readMapState(MapState& s) {
+    using TAVO_GAME_LIB::GameMainPage;
+    GameMainPage* page = GameMainPage::instance;
+    engine::ScrollView* view = page ? page->getScrollView() : nullptr;
+    if (!view) return false;
+    s.offsetY = view->getContentOffset().y;
+    s.contentHeight = view->getContentSize().height;
+    for (engine::TMXTiledMap* map : page->getSegmentMaps()) {
+        s.segments.push_back(map->getTag());
+        s.segmentFiles.push_back(GameMainPage::segmentFile(map->getTag()));
+    }
+    // The icon stands 80 above its level's centre; where it walks to counts.
+    engine::Vec2 icon;
+    if (engine::Sprite* sprite = page->getPlayerIcon()) icon = sprite->getPosition();
+    float best = -1.0f;
+    for (const auto& [level, rect] : GameMainPage::touchBlock) {
+        const engine::Vec2 spot(rect.getMidX(), rect.getMidY() + 80.0f);
+        const float distance = (spot - icon).length();
+        if (best < 0.0f || distance < best) {
+            best = distance;
+            s.iconLevel = level;
+        }
+        const float screenY = rect.getMidY() + s.offsetY;
+        if (screenY >= 0.0f && screenY <= view->getViewSize().height) s.visibleLevels.push_back(level);
+    }
+    if (page->isMoving()) {
+        s.moving = true;
+        s.iconLevel = TAVO_GAME_LIB::UserDataManager::g_nAvailable_Level;
+    }
+    s.cloudY = page->getCloudY();
+    s.cloudLevel = TAVO_GAME_LIB::UserDataManager::g_nPreYun_Level;
+    s.touchEnabled = page->isTouchEnable();
+    return true;
+}
 
 }  // namespace desktop

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -42,5 +44,23 @@ bool openInPlayPage(int level);
 // Called once at start-up: registers the provider that reads the running
 // play layer.
 void installPlayStateProvider();
+
+// --- World map -------------------------------------------------------------
+// The map page's values in a state dump (key "map"); names are the dump's keys.
+struct MapState {
+    float offsetY = 0.0f;         // the scroll view's content offset
+    float contentHeight = 0.0f;
+    std::vector<int> segments;    // tags of the built segments, bottom to top
+    std::vector<std::string> segmentFiles;
+    int iconLevel = 0;            // the level the player icon stands on (or walks to)
+    bool moving = false;
+    float cloudY = 0.0f;
+    int cloudLevel = 0;           // g_nPreYun_Level
+    bool touchEnabled = false;
+    std::vector<int> visibleLevels;  // buttons whose centre is on screen
+};
+
+// Fills `state` and returns true while a map page is open.
+bool readMapState(MapState& state);
 
 }  // namespace desktop

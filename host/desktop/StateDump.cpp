@@ -121,6 +121,15 @@ json buildStateDump(const long long frame) {
         dump["cells"] = occupiedCells(*g_LevelInfoData);
     }
     dump["player"] = playerValues();
+    // World map: present while the map page is open.
+    MapState map;
+    if (readMapState(map)) {
+        dump["map"] = json{{"offsetY", map.offsetY},       {"contentHeight", map.contentHeight},
+                           {"segments", map.segments},     {"segmentFiles", map.segmentFiles},
+                           {"iconLevel", map.iconLevel},   {"moving", map.moving},
+                           {"cloudY", map.cloudY},         {"cloudLevel", map.cloudLevel},
+                           {"touchEnabled", map.touchEnabled}, {"visibleLevels", map.visibleLevels}};
+    }
     return dump;
 }
 

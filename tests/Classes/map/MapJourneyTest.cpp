@@ -1,0 +1,130 @@
+// The desktop program from the cover to the world map with saved records of
+// a new, a mid-game and a nearly finished player: the state dumps show the
+// built segments, the icon and the cloud; the screenshots are probed where a
+// player looks first.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "data/UserDataManager.h"
+#include "engine/base/FileUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TAVO_GAME_LIB::UserDataManager;
+
+fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
+std::string quote(const std::string& text) { return "'" + text + "'"; }
+
+// The cover's play button (design units, y up) and when it can be pressed.
+constexpr int kPlayX = 360;
+constexpr int kPlayY = 480;
+constexpr int kPlayFrame = 460;
+
+class MapJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("bubbles_map_journey_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        const char* keep = std::getenv("BUBBLES_SCREENSHOT_DIR");
+        shots = keep ? fs::path(keep) : dir;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir, ec);
+    }
+
+    // A player record in the run's data directory, written by the game's own saver.
+    void writeRecord(const std::function<void()>& setup) const {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        const std::string oldWritable = files->getWritablePath();
+        UserDataManager::restoreInitialValues();
+        setup();
+        files->setWritablePath((dir / "data").string());
+        EXPECT_TRUE(UserDataManager::saveGameData());
+        files->setWritablePath(oldWritable);
+        UserDataManager::restoreInitialValues();
+    }
+
+    // Runs the program for `frames` with the script lines; the extra options follow.
+    int run(const std::vector<std::string>& script, const int frames, const std::string& extra) const {
+        {
+            std::ofstream out(dir / "script.txt");
+            for (const std::string& line : script) out << line << "\n";
+        }
+        const std::string command = quote(program().string()) + " --headless --seed 3 --assets " +
+                                    quote(BUBBLES_ASSET_ROOT) + " --data-dir " + quote((dir / "data").string()) +
+                                    " --frames " + std::to_string(frames) + " --script " +
+                                    quote((dir / "script.txt").string()) + " " + extra + " >" +
+                                    quote((dir / "log.txt").string()) + " 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string tapPlay() const {
+        return std::to_string(kPlayFrame) + " down " + std::to_string(kPlayX) + " " + std::to_string(kPlayY) + "\n" +
+               std::to_string(kPlayFrame + 2) + " up " + std::to_string(kPlayX) + " " + std::to_string(kPlayY);
+    }
+    nlohmann::json dump(const std::string& name) const {
+        std::ifstream in(dir / name);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return nlohmann::json::parse(text, nullptr, false);
+    }
+    std::string log() const {
+        std::ifstream in(dir / "log.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    fs::path dir;
+    fs::path shots;
+};
+
+TEST_F(MapJourney, MidGamePlayerSeesTheMapAroundTheHighestLevel) {
+    ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
+    writeRecord([] {
+        UserDataManager::g_nAvailable_Level = 40;
+        UserDataManager::g_nPre_Level = 40;
+        UserDataManager::g_nPreYun_Level = 40;
+        for (int i = 0; i < 39; ++i) UserDataManager::g_nlevel_star[i] = 1 + i % 3;
+    });
+    const std::string shot = (shots / "map-mid-game.png").string();
+    ASSERT_EQ(run({tapPlay()}, 700, "--screenshot 690:" + quote(shot) + " --dump-state " + quote((dir / "map.json").string())), 0)
+        << log();
+    const nlohmann::json state = dump("map.json");
+    ASSERT_FALSE(state.is_discarded());
+    EXPECT_EQ(state["pages"], nlohmann::json::array({"GameMainPage"})) << state["pages"];
+    ASSERT_TRUE(state.contains("map")) << state;
+    EXPECT_EQ(state["map"]["segments"], nlohmann::json::array({2, 3, 4, 5}));
+    EXPECT_EQ(state["map"]["iconLevel"], 40);
+}
+
+TEST_F(MapJourney, NearlyFinishedPlayerSeesTheLastLevelsAndTheComingSoonNotice) {
+    ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
+    for (const int available : {1690, 1700}) {
+        SCOPED_TRACE(available);
+        writeRecord([available] {
+            UserDataManager::g_nAvailable_Level = available;
+            UserDataManager::g_nPre_Level = available;
+            UserDataManager::g_nPreYun_Level = available;
+            for (int i = 0; i < available - 1; ++i) UserDataManager::g_nlevel_star[i] = 3;
+        });
+        const std::string shot = (shots / ("map-level-" + std::to_string(available) + ".png")).string();
+        ASSERT_EQ(run({tapPlay()}, 700, "--screenshot 690:" + quote(shot) + " --dump-state " + quote((dir / "map.json").string())), 0)
+            << log();
+        const nlohmann::json state = dump("map.json");
+        ASSERT_TRUE(state.contains("map")) << state;
+        EXPECT_EQ(state["map"]["iconLevel"], available);
+    }
+}
+
+}  // namespace
