@@ -176,6 +176,57 @@ public:
     void add_floating_bubble();
     void effect_floating_cluster(MySprite* sprite, int total, int index);
 
+    // Impact effects of special bubbles
+    // The special check of the group searches: notes the special bubble in
+    // the cell (if any) for this landing. The notes looked for only next to
+    // the landed cell are taken while neighbourNotesClosed is false.
+    void find_functionalBubble(int row, int column);
+    // The landing's effects of the noted specials, in their fixed order, up
+    // to the land sound; ordinary shots also get the transparent rule here.
+    void runLandingEffects(const engine::Vec2& cell, bool specialShot);
+    // The transparent rule (after a special shot's own landing).
+    void runTransparentRule(const engine::Vec2& cell);
+    // The colour-changer next to an ordinary shot's group: its cells go on
+    // the changer list, so it counts as one bubble of the group.
+    void findChangerGroup();
+    void doDeadLogic(const engine::Vec2& cell);
+    void doFlowerLogic(const engine::Vec2& cell);
+    void doFlowerLogic1(const engine::Vec2& cell);
+    void doRandomLogic(const engine::Vec2& cell);
+    // Stone, UFO, bow, brush, black, bomb, magnifier or virus; autoreleased,
+    // not placed; null when its picture is missing.
+    MySprite* createRandomSpecitalBubble();
+    void dobombLogic(const engine::Vec2& bombAt);
+    void doZoomLogic(const engine::Vec2& cell);
+    void showSwitchButton();
+    void doFloatLogic(const engine::Vec2& cell);
+    // (-1, -1), from the floating step, leaves the clouds alone.
+    void doCloudLogic(const engine::Vec2& cell);
+    void doUmbrellaLogic(const engine::Vec2& cell);
+    void hasUmbrellaAround(const engine::Vec2& cell);
+    void findUmbrellaList();
+    void effect_bluefire(const engine::Vec2& cell);
+    void doCollideBowLogic(const engine::Vec2& cell);
+    void doCollideUFOLogic(const engine::Vec2& cell);
+    void doCollideBrushLogic(const engine::Vec2& cell);
+    void doCollideDartLogic(const engine::Vec2& cell);
+    void doCollideLucencyLogic(const engine::Vec2& cell, bool smallGroup);
+    void doCollideBallLogic(const engine::Vec2& cell);
+    void effect_specialbubble(const engine::Vec2& cell, int kind);
+    void shakeScreen();
+    void clearAroundBubble(const engine::Vec2& cell, int kind);
+    // The cell is cleared and its bubble pops with points after `delaySec`.
+    void popCellWithPoints(const engine::Vec2& cell, float delaySec = 0.0f);
+    // The cell is cleared and a copy of its bubble pops in its place.
+    void popCellClone(const engine::Vec2& cell);
+    // The whole colour-changer at `cell` pops, each part in its colour.
+    void popChangerGroup(const engine::Vec2& cell);
+    // A gift bubble's booster flies from the cell to its button.
+    void throwGiftBooster(const engine::Vec2& from);
+    // True once a death bubble has decided this landing's level.
+    bool deathStruck = false;
+    // --- end of Impact effects of special bubbles
+
     // --- Scoring ----------------------------------------------------------------
     void addComboCount();
     void resetComboCount();

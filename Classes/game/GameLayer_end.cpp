@@ -24,6 +24,7 @@
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
 #include "pages/GameLayerPage.h"
+#include "pages/SettlementPage.h"
 #include "ui/UILayer.h"
 
 using TAVO_GAME_LIB::Tools;
@@ -59,10 +60,13 @@ int randomBelow(const int n) { return Tools::nextValue(n); }
 
 // The hand-over to the settlement page, which records stars, scores and
 // unlocks from g_nscore, g_nCurrent_level and the level record.
-// TODO: pop up SettlementPage::create(win) at z 1000 with the backdrop once the settlement page exists.
 void openSettlementPage(const bool win) {
     engine::log("PLAY: level %d %s with score %d; the settlement page opens in its %s mode",
                 UserDataManager::g_nCurrent_level, win ? "won" : "lost", g_nscore, win ? "success" : "failure");
+    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
+    TAVO_GAME_LIB::SettlementPage* page = ui ? TAVO_GAME_LIB::SettlementPage::create(win) : nullptr;
+    if (!page) return;
+    ui->popup(page, TAVO_GAME_LIB::SettlementPage::kZOrder, true, false);
 }
 
 // How many rows to scroll down when the board's lowest rows went from

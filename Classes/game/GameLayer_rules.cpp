@@ -228,9 +228,7 @@ void GameLayer::find_bubbleset(const engine::Vec2& start, const int kind, const 
             out.push_back(c);
         }
         expandCell(*g_LevelInfoData, grid::isOddRow(row) ? oddNeighbours : evenNeighbours, row, column, kind,
-                   matchColour, false, workList, [](int, int) {
-                       // TODO: the special-bubble check (find_functionalBubble) runs here once the special rules exist.
-                   });
+                   matchColour, false, workList, [this](int r, int c) { find_functionalBubble(r, c); });
         neighbourNotesClosed = true;
     }
 }
@@ -239,9 +237,8 @@ void GameLayer::find_around(const int row, const int column, const int kind, con
                             const bool noSpecial) {
     if (!g_LevelInfoData) return;
     expandCell(*g_LevelInfoData, grid::isOddRow(row) ? oddNeighbours : evenNeighbours, row, column, kind, matchColour,
-               true, workList, [noSpecial](int, int) {
-                   if (noSpecial) return;
-                   // TODO: the special-bubble check (find_functionalBubble) runs here once the special rules exist.
+               true, workList, [this, noSpecial](int r, int c) {
+                   if (!noSpecial) find_functionalBubble(r, c);
                });
     // The notes looked for only next to the landed cell close after its own step.
     neighbourNotesClosed = true;
@@ -254,6 +251,7 @@ void GameLayer::find_oneAround(const int row, const int column) {
             const int r = row + static_cast<int>(table[n].x);
             const int c = column + static_cast<int>(table[n].y);
             if (!occupiedAt(*g_LevelInfoData, r, c) || isPlaceholderBubble(r, c)) continue;
+            find_functionalBubble(r, c);
             // A colour-changer is too big for the fire shot's ring.
             if (!isChanger(g_LevelInfoData->cells[r][c].typeID)) matchList.push_back(cellPoint(r, c));
         }
@@ -268,6 +266,7 @@ void GameLayer::find_twoAround(const int row, const int column) {
             const int r = row + static_cast<int>(ring[n].x);
             const int c = column + static_cast<int>(ring[n].y);
             if (!occupiedAt(*g_LevelInfoData, r, c) || isPlaceholderBubble(r, c)) continue;
+            find_functionalBubble(r, c);
             matchList.push_back(cellPoint(r, c));
         }
     }
@@ -424,13 +423,15 @@ void GameLayer::do_floatingbubble() {
         if (!sprite) continue;
         LevelCell& cell = level->cells[row][column];
         const int kind = cell.typeID;
-        const bool eggFalls = kind == kEggKind && hammerFall;
+        // An egg the hammer's area noted falls with the area.
+        const bool eggFalls = kind == kEggKind && eggFound;
         if (holdsOn(kind) && !eggFalls && !(kind == kBalloonKind && hammerShot)) {
             // They float away or stay by their own rules.
             if (kind == kBalloonKind) {
                 balloonList.push_front(c);
             } else {
                 cloudList.push_front(c);
+                doCloudLogic(grid::kNoCell);
             }
             continue;
         }

@@ -629,21 +629,28 @@ void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite* shot) {
         find_twoAround(row, column);
     } else {
         find_bubbleset(cell, flyKind, true, true, false);
-        // TODO: the colour-changer's second group is searched here with the changer rules.
+        findChangerGroup();
     }
-    // TODO: the special bubbles noted by the search act here, in their fixed order.
-    playSound("audio/BubbleLand.wav");
+    runLandingEffects(cell, special);
     if (special) {
         landSpecialShot(cell);
+        runTransparentRule(cell);
+        // The hammer's notes end with its landing: the turn's floating search
+        // must not drop the board's eggs and balloons.
+        hammerShot = hammerFall = eggFound = false;
     } else if (groupPops()) {
         runPopTurnRules();
         process_findingbubble(cell);
     } else {
         update_comboCount(0.0f);
+        if (blackFound) doCollideBallLogic(cell);
     }
     runTurnRules();
     advanceQueue();
     update_bottomlineUp();
+    // A death bubble has decided the level: no settling, so no win test of
+    // the turn can override the loss.
+    if (deathStruck) return;
     scheduleSettling();
 }
 
@@ -663,7 +670,9 @@ bool GameLayer::groupPops() const {
 }
 
 void GameLayer::resetShotNotes() {
-    for (CellList* list : {&matchList, &workList, &colourChangerList, &ufoList, &bowList, &brushList,
+    // The floating list too: a fall inside the landing must only see what
+    // the landing put there.
+    for (CellList* list : {&matchList, &workList, &floatList, &colourChangerList, &ufoList, &bowList, &brushList,
                            &transparentList, &dartList, &cloudList, &umbrellaParts, &umbrellaCells, &balloonList,
                            &randomList, &eggList})
         list->clear();

@@ -1,0 +1,599 @@
+// Impact effects of special bubbles, part one: what the group searches note
+// about the special bubbles they pass, the fixed order in which the noted
+// specials act when a shot lands, and the effects that change the board
+// around the landing (death, gift, random, bomb, magnifier, balloon, cloud,
+// umbrella, lightning). The effects that strike at a distance (bow, UFO,
+// brush, darts, transparent, black) are in GameLayer_special2.cpp.
+#include "game/GameLayer.h"
+
+#include <algorithm>
+
+#include "app/Tools.h"
+#include "bubbles/BigUmbrellaBubble.h"
+#include "bubbles/MySprite.h"
+#include "bubbles/SmallUmbrellaBubble.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/sprite/Sprite.h"
+#include "game/GirlSpineNode.h"
+#include "game/LevelInfoData.h"
+
+namespace {
+
+constexpr int kLightningKind = 6;
+constexpr int kDeathKind = 13;
+constexpr int kCloudKind = 63;
+constexpr int kGiftKind = 66;
+constexpr int kTransparentKind = 81;
+constexpr int kUfoKind = 82;
+constexpr int kBowKind = 83;
+constexpr int kBrushKind = 84;
+constexpr int kBlackKind = 85;
+constexpr int kDartKind = 88;
+constexpr int kBombShot = 90;
+constexpr int kFireShot = 91;
+constexpr int kHammerShot = 92;
+constexpr int kBlackholeKind = 101;
+constexpr int kEggKind = 102;
+constexpr int kBigUmbrellaKind = 105;
+constexpr int kSmallUmbrellaKind = 106;
+constexpr int kBombKind = 107;
+constexpr int kMagnifierKind = 110;
+constexpr int kBalloonKind = 111;
+constexpr int kRandomKind = 112;
+constexpr int kAnchorSubType = 15;
+constexpr int kBigAnchorTag = 10;
+constexpr int kSmallAnchorTag = 12;
+constexpr int kShownRows = 11;           // rows of the board the screen shows at once
+constexpr float kZoomRowSec = 0.15f;
+constexpr float kZoomHoldSec = 0.75f;
+constexpr float kDeathPageDelaySec = 1.3f;
+constexpr float kDeathPulseSec = 0.15f;
+constexpr float kGiftFlightSec = 0.6f;
+constexpr const char* kDeathPicture = "img/death.png";
+
+bool isBlastShot(const int kind) { return kind == kBombShot || kind == kFireShot; }
+bool isUmbrella(const int kind) { return kind == kBigUmbrellaKind || kind == kSmallUmbrellaKind; }
+bool isChanger(const int kind) { return kind == 120 || kind == 121; }
+
+engine::Vec2 cellPoint(const int row, const int column) {
+    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
+}
+int rowOf(const engine::Vec2& cell) { return static_cast<int>(cell.x); }
+int columnOf(const engine::Vec2& cell) { return static_cast<int>(cell.y); }
+
+LevelCell* cellAt(const engine::Vec2& cell) {
+    if (!g_LevelInfoData || !grid::isInGrid(rowOf(cell), columnOf(cell))) return nullptr;
+    return &g_LevelInfoData->cells[rowOf(cell)][columnOf(cell)];
+}
+
+bool occupiedAt(const int row, const int column) {
+    return g_LevelInfoData && grid::isInGrid(row, column) && g_LevelInfoData->cells[row][column].occupied;
+}
+
+// The in-grid cells around `cell` from an offset table of `count` entries.
+template <class Visit>
+void forEachAround(const engine::Vec2& cell, const engine::Vec2* table, const int count, Visit visit) {
+    for (int n = 0; n < count; ++n) {
+        const int r = rowOf(cell) + static_cast<int>(table[n].x);
+        const int c = columnOf(cell) + static_cast<int>(table[n].y);
+        if (grid::isInGrid(r, c)) visit(cellPoint(r, c));
+    }
+}
+
+bool hasAnchorAnimation(const engine::Node* sprite) {
+    return sprite && (sprite->getChildByTag(kBigAnchorTag) || sprite->getChildByTag(kSmallAnchorTag));
+}
+
+void playUmbrellaHit(MySprite* anchor) {
+    if (auto* big = dynamic_cast<BigUmbrellaBubble*>(anchor)) big->hitOnce();
+    if (auto* small = dynamic_cast<SmallUmbrellaBubble*>(anchor)) small->hitOnce();
+}
+
+}  // namespace
+
+// --- Notes of the group searches --------------------------------------------------
+
+void GameLayer::find_functionalBubble(const int row, const int column) {
+    if (!occupiedAt(row, column)) return;
+    const engine::Vec2 at = cellPoint(row, column);
+    const int kind = g_LevelInfoData->cells[row][column].typeID;
+    // Noted next to every cell of the group.
+    switch (kind) {
+        case kBigUmbrellaKind:
+        case kSmallUmbrellaKind: umbrellaFound = true; break;
+        case kRandomKind:
+            randomFound = true;
+            randomList.push_front(at);
+            break;
+        case kDeathKind: deathFound = true; break;
+        case kGiftKind: giftFound = true; break;
+        case 120:
+        case 121:
+            if (!changerFound) {
+                changerFound = true;
+                changerCell = at;
+            }
+            break;
+        case kEggKind:
+            if (hammerShot) {
+                eggFound = true;
+                eggList.push_back(at);
+            }
+            break;
+        default: break;
+    }
+    if (neighbourNotesClosed) return;
+    // Noted only next to the landed cell (or inside a booster's area).
+    switch (kind) {
+        case kLightningKind:
+            if (!lightningFound) {
+                lightningFound = true;
+                lightningCell = at;
+            }
+            break;
+        case kUfoKind:
+        case kBlackholeKind:
+            ufoFound = true;
+            ufoList.push_back(at);
+            break;
+        case kBowKind:
+            bowFound = true;
+            bowList.push_back(at);
+            break;
+        case kBrushKind:
+            brushFound = true;
+            brushList.push_back(at);
+            break;
+        case kBlackKind: blackFound = true; break;
+        case kTransparentKind:
+            transparentFound = true;
+            transparentList.push_front(at);
+            break;
+        case kDartKind:
+            dartFound = true;
+            dartList.push_front(at);
+            break;
+        case kCloudKind:
+            cloudFound = true;
+            cloudList.push_front(at);
+            break;
+        case kBombKind:
+            bombFound = true;
+            bombCell = at;
+            break;
+        case kMagnifierKind:
+            magnifierFound = true;
+            magnifierCell = at;
+            break;
+        case kBalloonKind:
+            balloonFound = true;
+            balloonList.push_front(at);
+            break;
+        default: break;
+    }
+}
+
+void GameLayer::findChangerGroup() {
+    if (!changerFound) return;
+    const LevelCell* changer = cellAt(changerCell);
+    if (!changer || !changer->occupied || !isChanger(changer->typeID)) return;
+    find_bubbleset(changerCell, changer->typeID, true, colourChangerList);
+}
+
+// --- The landing's order -------------------------------------------------------------
+
+void GameLayer::runLandingEffects(const engine::Vec2& cell, const bool specialShot) {
+    if (deathFound && !specialShot) doDeadLogic(cell);
+    if (giftFound && flyKind != kHammerShot) {
+        if (flyKind == kBombShot) {
+            doFlowerLogic1(cell);
+        } else {
+            doFlowerLogic(cell);
+        }
+    }
+    if (randomFound && !randomList.empty()) doRandomLogic(cell);
+    if (bombFound) {
+        dobombLogic(bombCell);
+        matchList.clear();
+        ufoList.clear();
+        brushList.clear();
+        blackFound = false;
+    }
+    if (magnifierFound) doZoomLogic(cell);
+    if (balloonFound) doFloatLogic(cell);
+    if (cloudFound) doCloudLogic(cell);
+    if (umbrellaFound) doUmbrellaLogic(cell);
+    if (lightningFound) {
+        effect_bluefire(cell);
+        matchList.clear();
+        ufoList.clear();
+        brushList.clear();
+        lightningFound = false;
+        blackFound = false;
+    }
+    if (bowFound && !bowList.empty() && !specialShot) {
+        doCollideBowLogic(cell);
+        matchList.clear();
+        ufoList.clear();
+        brushList.clear();
+        blackFound = false;
+    }
+    if (ufoFound && !ufoList.empty()) {
+        const LevelCell* first = cellAt(ufoList.front());
+        // A black hole lets a shot that makes a group go; a UFO never does.
+        const bool spared = first && first->typeID == kBlackholeKind && matchList.size() >= 3;
+        if (!spared) {
+            doCollideUFOLogic(cell);
+            if (flyKind != kBombShot && flyKind != kFireShot && flyKind != kHammerShot) matchList.clear();
+            brushList.clear();
+            blackFound = false;
+        }
+    }
+    if (brushFound && !brushList.empty() && !specialShot) {
+        doCollideBrushLogic(cell);
+        matchList.clear();
+        blackFound = false;
+    }
+    if (dartFound && !dartList.empty()) {
+        doCollideDartLogic(cell);
+        matchList.clear();
+        blackFound = false;
+    }
+    playSound("audio/BubbleLand.wav");
+    if (!specialShot) runTransparentRule(cell);
+}
+
+void GameLayer::runTransparentRule(const engine::Vec2& cell) {
+    if (transparentFound && !transparentList.empty()) {
+        doCollideLucencyLogic(cell, matchList.size() < 3);
+        blackFound = false;
+    }
+}
+
+// --- Death ----------------------------------------------------------------------------
+
+void GameLayer::doDeadLogic(const engine::Vec2& cell) {
+    if (!g_LevelInfoData || !bubbleLayer) return;
+    bool found = false;
+    forEachAround(cell, grid::neighbourTable(rowOf(cell)), grid::kNeighbourCount, [&](const engine::Vec2& at) {
+        const LevelCell& model = *cellAt(at);
+        if (!model.occupied || model.typeID != kDeathKind) return;
+        MySprite* bubble = getBubbleSprite(at);
+        if (!bubble) return;
+        found = true;
+        clear_bubble(rowOf(at), columnOf(at));
+        // The cell is free now: the bubble stays on the board layer for its
+        // show, but no longer answers for the cell.
+        bubble->setTag(engine::Node::kInvalidTag);
+        bubble->setLocalZOrder(5);
+        if (engine::Sprite* skull = engine::Sprite::create(kDeathPicture)) {
+            skull->setPosition(bubble->getPosition());
+            bubbleLayer->addChild(skull, 6);
+            skull->runAction(engine::Sequence::create(engine::ScaleBy::create(0.25f, 2.0f),
+                                                      engine::FadeOut::create(0.1f), engine::RemoveSelf::create()));
+        }
+        bubble->runAction(engine::Sequence::create(
+            engine::ScaleTo::create(kDeathPulseSec, 4.0f), engine::ScaleTo::create(kDeathPulseSec, 1.0f),
+            engine::ScaleTo::create(kDeathPulseSec, 3.0f), engine::ScaleTo::create(kDeathPulseSec, 1.0f),
+            engine::ScaleTo::create(kDeathPulseSec, 3.0f), engine::ScaleTo::create(kDeathPulseSec, 1.0f),
+            engine::FadeOut::create(0.1f),
+            engine::CallFuncN::create([](engine::Node* node) { static_cast<MySprite*>(node)->die(); })));
+    });
+    if (!found) return;
+    deathStruck = true;
+    failScheduled = true;
+    levelResult = -1;
+    shakeScreen();
+    playSound("sounds/death.mp3");
+    if (girl) girl->setConnectSpine(2, 5);
+    for (engine::Node* launcher : {static_cast<engine::Node*>(shooterBubble), static_cast<engine::Node*>(nextBubble),
+                                   getChildByTag(kThirdBubbleTag)})
+        if (launcher) launcher->setVisible(false);
+    setTouchEnabled(false);
+    scheduleOnce([this](float) { goto_gamefaillayer(); }, kDeathPageDelaySec, "goto_gamefaillayer");
+}
+
+// --- Gift -------------------------------------------------------------------------------
+
+void GameLayer::doFlowerLogic(const engine::Vec2& cell) {
+    if (!g_LevelInfoData) return;
+    forEachAround(cell, grid::neighbourTable(rowOf(cell)), grid::kNeighbourCount, [&](const engine::Vec2& at) {
+        const LevelCell& model = *cellAt(at);
+        if (!model.occupied || model.typeID != kGiftKind) return;
+        MySprite* gift = getBubbleSprite(at);
+        clear_bubble(rowOf(at), columnOf(at));
+        if (gift) gift->die();
+        throwGiftBooster(cell);
+    });
+}
+
+void GameLayer::doFlowerLogic1(const engine::Vec2& cell) {
+    if (!g_LevelInfoData) return;
+    forEachAround(cell, grid::ringTable(rowOf(cell)), grid::kRingCount, [&](const engine::Vec2& at) {
+        const LevelCell& model = *cellAt(at);
+        if (!model.occupied || model.typeID != kGiftKind) return;
+        MySprite* gift = getBubbleSprite(at);
+        clear_bubble(rowOf(at), columnOf(at));
+        if (gift) gift->die();
+        throwGiftBooster(cell);
+    });
+}
+
+void GameLayer::throwGiftBooster(const engine::Vec2& from) {
+    MySprite* booster = createFlowerBubble();
+    const int side = flyingPropSide;
+    engine::Sprite* button = side == kRightPropSide ? rightPropButton : leftPropButton;
+    if (!booster || !bubbleLayer || !button) {
+        // Nothing to show in flight: the uses still arrive.
+        dropToTargetPos(nullptr, side);
+        return;
+    }
+    const engine::Vec2 target = bubbleLayer->convertToNodeSpace(convertToWorldSpace(button->getPosition()));
+    booster->setPosition(getBubblePosition(rowOf(from), columnOf(from)));
+    bubbleLayer->addChild(booster, 10);
+    booster->runAction(engine::Sequence::create(
+        engine::MoveTo::create(kGiftFlightSec, target),
+        engine::CallFuncN::create([this, side](engine::Node* node) { dropToTargetPos(node, side); })));
+}
+
+// --- Random -----------------------------------------------------------------------------
+
+MySprite* GameLayer::createRandomSpecitalBubble() {
+    static const int kKinds[] = {10, kUfoKind, kBowKind, kBrushKind, kBlackKind, kBombKind, kMagnifierKind, 89};
+    const int kind = kKinds[TAVO_GAME_LIB::Tools::nextValue(8)];
+    return MySprite::createForKind(kind, -1, -1, -1);
+}
+
+void GameLayer::doRandomLogic(const engine::Vec2&) {
+    const CellList cells = randomList;
+    for (const engine::Vec2& at : cells) {
+        MySprite* bubble = createRandomSpecitalBubble();
+        const LevelCell* model = cellAt(at);
+        // A cell listed twice was replaced the first time.
+        if (!bubble || !model || !model->occupied || model->typeID != kRandomKind) continue;
+        translate_bubble111(at, bubble);
+    }
+}
+
+// --- Popping helpers -----------------------------------------------------------------------
+
+void GameLayer::popCellWithPoints(const engine::Vec2& cell, const float delaySec) {
+    LevelCell* model = cellAt(cell);
+    if (!model) return;
+    MySprite* bubble = getBubbleSprite(cell);
+    clear_bubble(rowOf(cell), columnOf(cell));
+    if (!bubble) return;
+    // The bubble no longer answers for its cell, which a later shot may take.
+    bubble->setTag(engine::Node::kInvalidTag);
+    const auto pop = [this](engine::Node* node) {
+        const engine::RefPtr<engine::Node> hold(node);
+        node->setVisible(false);
+        effect_clusteringsuccess(node);
+        // Umbrella parts have no pop of their own.
+        if (node->getParent()) node->removeFromParentAndCleanup(true);
+    };
+    if (delaySec <= 0.0f) {
+        pop(bubble);
+        return;
+    }
+    bubble->runAction(engine::Sequence::create(engine::DelayTime::create(delaySec), engine::CallFuncN::create(pop)));
+}
+
+void GameLayer::popCellClone(const engine::Vec2& cell) {
+    LevelCell* model = cellAt(cell);
+    if (!model || !bubbleLayer) return;
+    MySprite* bubble = getBubbleSprite(cell);
+    if (bubble && isChanger(bubble->kind)) bubble->subType = model->dataValue + 1;
+    clear_bubble(rowOf(cell), columnOf(cell));
+    if (!bubble) return;
+    if (MySprite* copy = bubble->clone()) {
+        copy->setPosition(bubble->getPosition());
+        copy->setScale(bubble->getScaleX(), bubble->getScaleY());
+        bubbleLayer->addChild(copy);
+        copy->runAction(engine::Sequence::create(
+            engine::ToggleVisibility::create(),
+            engine::CallFuncN::create([this](engine::Node* node) { effect_clusteringsuccess(node); })));
+    }
+    bubble->removeFromParentAndCleanup(true);
+}
+
+void GameLayer::popChangerGroup(const engine::Vec2& cell) {
+    const LevelCell* model = cellAt(cell);
+    if (!model || !model->occupied) return;
+    CellList parts;
+    find_bubbleset(cell, model->typeID, true, parts);
+    for (const engine::Vec2& part : parts) popCellClone(part);
+}
+
+// --- Bomb ---------------------------------------------------------------------------------
+
+void GameLayer::dobombLogic(const engine::Vec2& bombAt) {
+    const LevelCell* bomb = cellAt(bombAt);
+    if (!bomb) return;
+    const engine::Vec2* ring = grid::ringTable(rowOf(bombAt));
+    for (int n = 0; n < grid::kRingCount; ++n) {
+        const int r = rowOf(bombAt) + static_cast<int>(ring[n].x);
+        const int c = columnOf(bombAt) + static_cast<int>(ring[n].y);
+        if (!occupiedAt(r, c) || isPlaceholderBubble(r, c)) continue;
+        const engine::Vec2 at = cellPoint(r, c);
+        const int kind = g_LevelInfoData->cells[r][c].typeID;
+        if (kind == kLightningKind) {
+            // The lightning takes over: it fires in its own turn of the landing.
+            lightningFound = true;
+            lightningCell = at;
+            break;
+        }
+        if (isUmbrella(kind)) {
+            doUmbrellaLogic(bombAt);
+            break;
+        }
+        if (isChanger(kind)) {
+            popChangerGroup(at);
+            break;
+        }
+        if (getBubbleSprite(at)) popCellClone(at);
+    }
+    effect_specialbubble(bombAt, kBombShot);
+    remove_bubble(bombAt);
+}
+
+// --- Magnifier -------------------------------------------------------------------------------
+
+void GameLayer::doZoomLogic(const engine::Vec2& cell) {
+    popCellWithPoints(cell);
+    popCellWithPoints(magnifierCell);
+    addComboCount();
+    if (usedRows <= 10 || !bubbleLayer) return;
+    if (engine::Node* swap = getChildByTag(kSwapControlTag)) swap->setVisible(false);
+    const engine::Vec2 home = bubbleLayer->getPosition();
+    const engine::Vec2 top(visibleOrigin.x,
+                           visibleOrigin.y - static_cast<float>(boardRows - kShownRows) * grid::kRowPitch);
+    const float downSec = static_cast<float>(usedRows - kShownRows) * kZoomRowSec;
+    bubbleLayer->runAction(engine::Sequence::create(
+        engine::MoveTo::create(downSec, top), engine::DelayTime::create(kZoomHoldSec),
+        engine::MoveTo::create(downSec / 2.0f, home), engine::CallFunc::create([this] { showSwitchButton(); })));
+}
+
+void GameLayer::showSwitchButton() {
+    if (engine::Node* swap = getChildByTag(kSwapControlTag)) swap->setVisible(true);
+}
+
+// --- Balloon and cloud -------------------------------------------------------------------------
+
+void GameLayer::doFloatLogic(const engine::Vec2&) {
+    const CellList balloons = balloonList;
+    balloonList.clear();
+    if (!isBlastShot(flyKind)) return;
+    for (const engine::Vec2& at : balloons) {
+        const LevelCell* model = cellAt(at);
+        if (!model || !model->occupied) continue;
+        MySprite* balloon = getBubbleSprite(at);
+        clear_bubble(rowOf(at), columnOf(at));
+        if (balloon) balloon->die();
+    }
+}
+
+void GameLayer::doCloudLogic(const engine::Vec2& cell) {
+    // The floating step hands its clouds here with no cell: a cloud a
+    // falling cluster reaches is left as it is.
+    if (cell == grid::kNoCell) return;
+    const CellList clouds = cloudList;
+    cloudList.clear();
+    for (const engine::Vec2& at : clouds) {
+        LevelCell* model = cellAt(at);
+        if (!model || !model->occupied || model->typeID != kCloudKind) continue;
+        if (!isBlastShot(flyKind)) {
+            --model->extraValue;
+            if (model->extraValue > 0) continue;
+        }
+        MySprite* cloud = getBubbleSprite(at);
+        if (!cloud || !cloud->getChildByTag(14)) continue;
+        clear_bubble(rowOf(at), columnOf(at));
+        cloud->die();
+    }
+}
+
+// --- Umbrella ------------------------------------------------------------------------------------
+
+void GameLayer::hasUmbrellaAround(const engine::Vec2& cell) {
+    if (!g_LevelInfoData || !grid::isInGrid(rowOf(cell), columnOf(cell))) return;
+    forEachAround(cell, grid::neighbourTable(rowOf(cell)), grid::kNeighbourCount, [&](const engine::Vec2& at) {
+        const LevelCell& model = *cellAt(at);
+        if (model.occupied && isUmbrella(model.typeID)) umbrellaParts.push_back(at);
+    });
+}
+
+void GameLayer::findUmbrellaList() {
+    if (!g_LevelInfoData) return;
+    static const engine::Vec2 kSmallAnchorEven[] = {{-1, -1}, {-1, 0}, {0, -1}, {0, 1}, {0, 0}};
+    static const engine::Vec2 kSmallAnchorOdd[] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {0, 0}};
+    static const engine::Vec2 kSmallBodyEven[] = {{1, -1}, {1, 0}};
+    static const engine::Vec2 kSmallBodyOdd[] = {{1, 0}, {1, 1}};
+    for (const engine::Vec2& part : umbrellaParts) {
+        const LevelCell* partCell = cellAt(part);
+        if (!partCell) continue;
+        const int kind = partCell->typeID;
+        const bool small = kind == kSmallUmbrellaKind;
+        const bool odd = grid::isOddRow(rowOf(part));
+        const engine::Vec2* search = small ? (odd ? kSmallAnchorOdd : kSmallAnchorEven) : grid::neighbourTable(rowOf(part));
+        const int searchCount = small ? 5 : grid::kNeighbourCount;
+        engine::Vec2 anchor = grid::kNoCell;
+        forEachAround(part, search, searchCount, [&](const engine::Vec2& at) {
+            const LevelCell& model = *cellAt(at);
+            if (anchor != grid::kNoCell || !model.occupied || model.typeID != kind) return;
+            if (model.normalBubbleSubType != kAnchorSubType || model.visitMark) return;
+            anchor = at;
+        });
+        if (anchor == grid::kNoCell) continue;
+        cellAt(anchor)->visitMark = true;
+        if (small) {
+            umbrellaCells.push_back(anchor);
+            forEachAround(anchor, grid::isOddRow(rowOf(anchor)) ? kSmallBodyOdd : kSmallBodyEven, 2,
+                          [&](const engine::Vec2& at) { umbrellaCells.push_back(at); });
+        } else {
+            forEachAround(anchor, grid::neighbourTable(rowOf(anchor)), grid::kNeighbourCount,
+                          [&](const engine::Vec2& at) { umbrellaCells.push_back(at); });
+            umbrellaCells.push_back(anchor);
+        }
+    }
+}
+
+void GameLayer::doUmbrellaLogic(const engine::Vec2& cell) {
+    const LevelCell* landed = cellAt(cell);
+    if (!landed) return;
+    // A cell the landing has already emptied strikes as the shot would.
+    const int striker = landed->occupied ? landed->typeID : flyKind;
+    const bool blast = isBlastShot(striker) || striker == kBombKind;
+    umbrellaParts.clear();
+    umbrellaCells.clear();
+    hasUmbrellaAround(cell);
+    findUmbrellaList();
+    const CellList cells = umbrellaCells;
+    const auto breakUmbrella = [this, &cells](const engine::Vec2& at) {
+        MySprite* sprite = getBubbleSprite(at);
+        if (hasAnchorAnimation(sprite)) {
+            const engine::RefPtr<MySprite> hold(sprite);
+            // An anchor a previous fall already let go only has its break to show.
+            if (cellAt(at)->occupied) effect_floating_cluster(sprite, 2, 0);
+            clear_bubble(rowOf(at), columnOf(at));
+            sprite->die();
+        }
+        floatList.insert(floatList.end(), cells.begin(), cells.end());
+    };
+    for (const engine::Vec2& at : cells) {
+        LevelCell* model = cellAt(at);
+        if (!model) continue;
+        MySprite* sprite = getBubbleSprite(at);
+        if (!model->occupied && !hasAnchorAnimation(sprite)) continue;
+        if (blast) {
+            breakUmbrella(at);
+        } else if (--model->extraValue <= 0) {
+            breakUmbrella(at);
+        } else if (hasAnchorAnimation(sprite)) {
+            playUmbrellaHit(sprite);
+        }
+        do_floatingbubble();
+    }
+    umbrellaCells.clear();
+}
+
+// --- Lightning --------------------------------------------------------------------------------------
+
+void GameLayer::effect_bluefire(const engine::Vec2&) {
+    playSound("audio/lightning.wav");
+    const int row = rowOf(lightningCell);
+    if (g_LevelInfoData && grid::isInGrid(row, 0)) {
+        for (int column = 0; column < grid::kBoardColumns; ++column) {
+            const LevelCell& model = g_LevelInfoData->cells[row][column];
+            if (!model.occupied) continue;
+            if (isChanger(model.typeID)) {
+                popChangerGroup(cellPoint(row, column));
+                break;
+            }
+            popCellWithPoints(cellPoint(row, column));
+        }
+    }
+    shakeScreen();
+    addComboCount();
+}

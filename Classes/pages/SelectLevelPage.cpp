@@ -1,0 +1,340 @@
+#include "pages/SelectLevelPage.h"
+
+#include "app/Tools.h"
+#include "ctrl/KeluSDK.h"
+#include "data/UserDataManager.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/scene/Director.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/sprite/DrawNode.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/MessageBox.h"
+#include "game/GameLayer.h"
+#include "media/SoundEffectManager.h"
+#include "models/AniPlayer.h"
+#include "models/CacheHelper.h"
+#include "pages/GameLayerPage.h"
+#include "pages/GameMainPage.h"
+#include "pages/LoadingSwitchPage.h"
+#include "text/I18NEngine.h"
+#include "ui/ScenesHelper.h"
+#include "ui/UIData.h"
+#include "ui/UILayer.h"
+
+namespace TAVO_GAME_LIB {
+
+namespace {
+
+constexpr int kCentreAlign = 4;
+constexpr int kGiftSkeletonZ = 1000;
+constexpr int kRevealParticleZ = 1100;
+constexpr int kTutorialZ = 20;
+constexpr int kFingerZ = 10;
+constexpr int kNoNetworkPictureZ = 3;
+constexpr int kFingerTag = 77;
+const engine::Vec2 kFingerAt(90.0f, -75.0f);
+
+// The icon of each gift kind in the sprite-frame cache.
+constexpr const char* kItemIcons[3] = {"bubbles/c.png", "bubbles/d.png", "bubbles/e.png"};
+// The two kinds of a two-item gift, picked by a draw of 0-2.
+constexpr int kItemPairs[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+
+void playSound(const char* path) {
+    if (UserDataManager::g_bsound_flag) SoundEffectManager::getInstance()->playSoundEffect(path);
+}
+
+// The dialog's backdrop went: no dialog is open over the map any more.
+void removeBackdrop(const int zOrder) {
+    if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kBackdropTag, zOrder);
+    UserDataManager::hasSubPage = false;
+}
+
+}  // namespace
+
+SelectLevelPage* SelectLevelPage::create(const int level, GameMainPage* mapPage) {
+    auto* page = new SelectLevelPage(level, mapPage);
+    if (!page->init()) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    page->runDialogEntrance();
+    return page;
+}
+
+SelectLevelPage::SelectLevelPage(const int level, GameMainPage* mapPage)
+    : UIPage(kForm, false), level(level), mapPage(mapPage) {
+    setTouchArea(5, kInfoBlock, kCloseBlock, kPlayBlock, kGiftBlock, kGoldGiftBlock);
+}
+
+void SelectLevelPage::initLevelInfo() {
+    UserDataManager::g_nCurrent_level = level;
+    addString(kLevelNumberBlock, level, kLevelTextColour, kCentreAlign, kLevelTextSize);
+    const int stars = level >= 1 && level <= UserDataManager::kLevelCount ? UserDataManager::g_nlevel_star[level - 1] : 0;
+    for (int i = 0; i < 3; ++i) setIsBlockVisible(kFirstStarBlock + i, i < stars);
+}
+
+void SelectLevelPage::onOpShowReady() {
+    UIPage::onOpShowReady();
+    UserDataManager::hasSubPage = true;
+    KeluSDK::UM_onEvent("uiclick", "selectlevel");
+    initLevelInfo();
+    if (level < kTutorialLevel) {
+        putFinger(kPlayBlock, kFingerAt);
+        for (const int block : {kGiftBlock, kGoldGiftBlock, kInfoBlock}) setIsFunctionOpen(block, false);
+    } else if (level == kTutorialLevel) {
+        for (const int block : {kPlayBlock, kGiftBlock, kGoldGiftBlock, kInfoBlock}) setIsFunctionOpen(block, false);
+        runAction(engine::Sequence::create(engine::DelayTime::create(kTutorialDelaySec),
+                                           engine::CallFunc::create([this] { runGiftTutorial(); })));
+    } else {
+        setIsBlockVisible(kGiftToComeBlock, false);
+        if (Tools::canHappen(UserDataManager::goldPresentChance, 100))
+            setIsFunctionOpen(kGiftBlock, false);
+        else
+            setIsFunctionOpen(kGoldGiftBlock, false);
+    }
+}
+
+void SelectLevelPage::onReleaseEventHappen(const engine::Vec2&, const int block) {
+    if (leaving) return;
+    switch (block) {
+        case kCloseBlock: close(); break;
+        case kPlayBlock: startLevel(); break;
+        case kGiftBlock:
+            if (level != kTutorialLevel && !KeluSDK::isNetworkConnected()) {
+                showNoNetworkNotice();
+                return;
+            }
+            openGift(false);
+            break;
+        case kGoldGiftBlock:
+            if (!KeluSDK::isNetworkConnected()) {
+                showNoNetworkNotice();
+                return;
+            }
+            UserDataManager::goldPresentChance = 0;
+            openGift(true);
+            break;
+        case kInfoBlock: {
+            const I18NEngine* texts = I18NEngine::getInstance();
+            engine::MessageBox(texts->getStr(kInfoTextId).toUTF8(), texts->getStr(kInfoTitleId).toUTF8());
+            break;
+        }
+        default: break;
+    }
+}
+
+void SelectLevelPage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
+    if (key != engine::KeyCode::KEY_BACK || UserDataManager::hasThirdPage || leaving) return;
+    close();
+}
+
+void SelectLevelPage::close() {
+    leaving = true;
+    setTouchEnable(false);
+    // The backdrop may outlast the dialog's own exit; the dialog stays alive for it.
+    runDialogExit(UILayer::kBackdropTag,
+                  [self = engine::RefPtr<SelectLevelPage>(this)] { removeBackdrop(self->getLocalZOrder()); });
+}
+
+void SelectLevelPage::startLevel() {
+    leaving = true;
+    setTouchEnable(false);
+    UserDataManager::currentAttackLevel = UserDataManager::g_nCurrent_level;
+    addBubbleCount = extraBubbles;
+    g_bswitch = swapSlot;
+    g_isExt_code = longAim;
+    UILayer* ui = UILayer::getCurrent();
+    if (ui) ui->popup(LoadingSwitchPage::create(true), LoadingSwitchPage::kZOrder, false, false);
+    const int playLevel = level;
+    runDialogExit(
+        UILayer::kBackdropTag,
+        [self = engine::RefPtr<SelectLevelPage>(this)] { removeBackdrop(self->getLocalZOrder()); },
+        [this, playLevel] {
+            const engine::RefPtr<SelectLevelPage> hold(this);
+            removeFromParent();
+            GameLayerPage* game = GameLayerPage::create(playLevel);
+            // The map page that opened the dialog, while it is still the live one.
+            GameMainPage* map = mapPage && mapPage == GameMainPage::instance ? mapPage : nullptr;
+            if (map) {
+                map->replaceBy(game, 0, false, false);
+            } else if (UILayer* root = UILayer::getCurrent()) {
+                root->popup(game, 0, false, false);
+            }
+        });
+}
+
+void SelectLevelPage::openGift(const bool goldGift) {
+    if (giftOpened) return;
+    giftOpened = true;
+    gold = goldGift;
+    const int block = goldGift ? kGoldGiftBlock : kGiftBlock;
+    setIsFunctionOpen(kInfoBlock, false);
+    setIsFunctionOpen(block, false);
+    if (finger && finger->getParent() == getNodeIn(kGiftBlock, false)) {
+        finger->removeFromParent();
+        finger = nullptr;
+    }
+    itemCount = Tools::canHappen(kSingleItemChance, 100) ? 1 : 2;
+    giftSkeleton = CacheHelper::createSpineEffect(kGiftSkeleton, goldGift ? kGoldOpening : kPlainOpening, false);
+    engine::skeleton::TrackEntry* entry = giftSkeleton ? giftSkeleton->getCurrent(0) : nullptr;
+    engine::Node* box = getNodeIn(block, false);
+    if (!entry) {
+        // Without its skeleton the box opens at once rather than never.
+        giftSkeleton = nullptr;
+        onGiftOpened();
+        return;
+    }
+    if (box) giftSkeleton->setPosition(box->getPosition());
+    addChild(giftSkeleton, kGiftSkeletonZ);
+    playSound(kOpenSound);
+    giftSkeleton->setTrackCompleteListener(entry, [this](engine::skeleton::TrackEntry*) {
+        // Runs inside the skeleton's own update: the node is only hidden.
+        giftSkeleton->setTrackCompleteListener(giftSkeleton->getCurrent(0), nullptr);
+        onGiftOpened();
+    });
+}
+
+void SelectLevelPage::onGiftOpened() {
+    revealGift();
+    if (gold) playSound(kGoldRevealSound);
+}
+
+void SelectLevelPage::revealGift() {
+    if (giftRevealed) return;
+    giftRevealed = true;
+    engine::Vec2 at;
+    if (engine::Node* box = getNodeIn(gold ? kGoldGiftBlock : kGiftBlock, false)) at = box->getPosition();
+    if (giftSkeleton) {
+        giftSkeleton->setVisible(false);
+        at = giftSkeleton->getPosition();
+    }
+    showItems();
+    if (engine::ParticleSystem* burst = CacheHelper::createParticleEffect(kRevealParticle)) {
+        burst->setPosition(at);
+        burst->setAutoRemoveOnFinish(true);
+        addChild(burst, kRevealParticleZ);
+    }
+    if (level == kTutorialLevel) {
+        setIsFunctionOpen(kPlayBlock, true);
+        popIn(kPlayBlock);
+        putFinger(kPlayBlock, kFingerAt);
+        return;
+    }
+    putFinger(kPlayBlock, kFingerAt);
+    runAction(engine::Sequence::create(engine::DelayTime::create(kAdDelaySec), engine::CallFunc::create([] {
+                                           if (!UserDataManager::isCloseAD) KeluSDK::showFullAd("custom");
+                                       })));
+}
+
+void SelectLevelPage::showItems() {
+    itemKinds.clear();
+    if (itemCount == 1) {
+        const int kind = Tools::nextValue(3);
+        popIn(kSingleItemBlock);
+        showItem(kind, kSingleIconBlock, kSingleCountBlock);
+        return;
+    }
+    const int pair = Tools::nextValue(3);
+    popIn(kFirstItemBlock);
+    popIn(kSecondItemBlock);
+    showItem(kItemPairs[pair][0], kFirstIconBlock, kPairCountBlock);
+    showItem(kItemPairs[pair][1], kSecondIconBlock, -1);
+}
+
+void SelectLevelPage::showItem(const int kind, const int iconBlock, const int countBlock) {
+    itemKinds.push_back(kind);
+    if (kind == kExtraBubbles) {
+        extraBubbles = 1 + Tools::nextValue(kMaxExtraBubbles);
+        if (countBlock >= 0) {
+            setIsBlockVisible(countBlock, true);
+            addString(countBlock, extraBubbles, static_cast<int>(kWhite), kCentreAlign, kCountTextSize);
+        }
+    } else if (kind == kSwapSlot) {
+        swapSlot = true;
+    } else {
+        longAim = true;
+    }
+    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(kItemIcons[kind]);
+    if (icon) {
+        removeAppendedNodes(iconBlock);
+        appendNode(iconBlock, icon, kCentreAlign);
+    } else {
+        engine::log("PREVIEW: no gift icon [%s]", kItemIcons[kind]);
+    }
+    popIn(iconBlock);
+}
+
+void SelectLevelPage::popIn(const int block) {
+    setIsBlockVisible(block, true);
+    engine::Node* node = getNodeIn(block, false);
+    if (!node) return;
+    node->stopAllActions();
+    node->setScale(0.0f);
+    node->runAction(engine::ScaleTo::create(kPopInSec, 1.0f));
+}
+
+void SelectLevelPage::putFinger(const int block, const engine::Vec2& at) {
+    if (finger) {
+        finger->removeFromParent();
+        finger = nullptr;
+    }
+    engine::Node* button = getNodeIn(block, false);
+    if (!button) return;
+    finger = CacheHelper::createSpineEffect(kFingerSkeleton, kFingerAnimation, true);
+    if (!finger) return;
+    finger->setPosition(at);
+    button->addChild(finger, kFingerZ, kFingerTag);
+}
+
+void SelectLevelPage::runGiftTutorial() {
+    setIsBlockVisible(kGiftToComeBlock, false);
+    auto finish = [this] {
+        setIsFunctionOpen(kGiftBlock, true);
+        putFinger(kGiftBlock, kFingerAt);
+    };
+    Animation* animation = ScenesHelper::getInstance()->getAniByClassName(kTutorialClass);
+    tutorial = animation ? AniPlayer::create(animation, 0, UIData::kPlayerEffectMask) : nullptr;
+    if (!tutorial) {
+        engine::log("PREVIEW: no gift tutorial animation [%s]", kTutorialClass);
+        finish();
+        return;
+    }
+    if (engine::Node* slot = getNodeIn(kGiftToComeBlock, false)) tutorial->setPosition(slot->getPosition());
+    addChild(tutorial, kTutorialZ);
+    tutorial->actionOverCallback = [this, finish] {
+        // The player keeps itself alive to the end of this frame.
+        tutorial->actionOverCallback = nullptr;
+        tutorial->removeFromParent();
+        tutorial = nullptr;
+        finish();
+    };
+}
+
+void SelectLevelPage::showNoNetworkNotice() {
+    if (noNetworkNode) return;
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size size = director->getVisibleSize();
+    const engine::Vec2 lo = convertToNodeSpace(origin);
+    const engine::Vec2 hi = convertToNodeSpace(origin + engine::Vec2(size.width, size.height));
+    const engine::Vec2 corners[4] = {lo, engine::Vec2(hi.x, lo.y), hi, engine::Vec2(lo.x, hi.y)};
+    const engine::Color4F veil(0.0f, 0.0f, 0.0f, 100.0f / 255.0f);
+    noNetworkNode = engine::DrawNode::create();
+    noNetworkNode->drawPolygon(corners, 4, veil, 1.0f, veil);
+    addChild(noNetworkNode, kNoNetworkZOrder, kNoNetworkTag);
+    if (engine::Sprite* picture = engine::Sprite::create(kNoNetworkPicture))
+        noNetworkNode->addChild(picture, kNoNetworkPictureZ);
+    setTouchEnable(false);
+    noNetworkNode->runAction(engine::Sequence::create(engine::DelayTime::create(kNoNetworkSec),
+                                                      engine::CallFunc::create([this] {
+                                                          noNetworkNode->removeFromParent();
+                                                          noNetworkNode = nullptr;
+                                                          setTouchEnable(true);
+                                                      })));
+}
+
+}  // namespace TAVO_GAME_LIB
