@@ -299,6 +299,11 @@ public:
     static int teaserStage(int level, bool left);
     // Set when the sign has arrived and the pre-level extra shots were added.
     bool extraShotsGiven = false;
+    // Set when the entrance has switched touches on: play may begin. A
+    // resumed pause gives touches back only from then on.
+    bool introTouchesOn = false;
+    // The entrance's own switch-on of the layer's touches.
+    void switchOnIntroTouches();
     // --- end of Level intro
 
     // --- Screen -----------------------------------------------------------------

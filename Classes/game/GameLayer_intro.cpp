@@ -119,8 +119,13 @@ void GameLayer::action_superBatteryUp() {
     moveThen(launcherBase, engine::MoveTo::create(kCrystalRiseSec, place), [this] { show_attackBobble(); });
 }
 
+void GameLayer::switchOnIntroTouches() {
+    introTouchesOn = true;
+    setTouchEnabled(true);
+}
+
 void GameLayer::show_attackBobble() {
-    if (extMode) setTouchEnabled(true);
+    if (extMode) switchOnIntroTouches();
     if (shooterBubble) shooterBubble->setVisible(true);
     if (thirdBubble) thirdBubble->setVisible(switchMode);
     if (nextBubble) nextBubble->setVisible(true);

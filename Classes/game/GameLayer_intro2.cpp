@@ -146,7 +146,7 @@ void GameLayer::add_readytitle() {
     } else if (teaserStage(level, false) >= 0) {
         scheduleOnce([this](float) { showRightFlowerAction(); }, kTeaserDelaySec, "showRightFlowerAction");
     } else if (!extMode) {
-        setTouchEnabled(true);
+        switchOnIntroTouches();
     }
 }
 
@@ -178,7 +178,7 @@ namespace {
 // The teaser of one side. On the run's last level the teaser hops once and
 // then gives way to a plain gift box at its resting place, stored in `gift`.
 void showFlower(GameLayer& layer, const bool left, engine::SkeletonAnimation*& gift) {
-    if (!layer.extMode) layer.setTouchEnabled(true);
+    if (!layer.extMode) layer.switchOnIntroTouches();
     const int stage = GameLayer::teaserStage(currentLevel(), left);
     if (stage < 0 || layer.giftTeaser) return;
     TAVO_GAME_LIB::Animation* animation = TAVO_GAME_LIB::ScenesHelper::getInstance()->getAniByClassName(kTeaserClass);

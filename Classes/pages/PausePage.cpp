@@ -27,9 +27,11 @@ GameLayerPage* livePage(GameLayerPage* page) {
     return current && current == page ? current : nullptr;
 }
 
-void setPlayTouch(GameLayerPage* page, const bool on) {
+// Touches come back only once the entrance has switched them on: a level
+// paused while its launcher is still sliding in must not take a shot early.
+void giveBackPlayTouch(GameLayerPage* page) {
     GameLayer* layer = page ? page->getGameLayer() : nullptr;
-    if (layer) layer->setTouchEnabled(on);
+    if (layer && layer->introTouchesOn) layer->setTouchEnabled(true);
 }
 
 }  // namespace
@@ -123,7 +125,7 @@ void PausePage::setSound(const bool on) {
 void PausePage::resume() {
     GameLayerPage* host = page;
     runDialogExit(UILayer::kBackdropTag);
-    setPlayTouch(livePage(host), true);
+    giveBackPlayTouch(livePage(host));
 }
 
 void PausePage::leave(const bool replay) {

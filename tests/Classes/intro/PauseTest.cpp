@@ -117,6 +117,20 @@ TEST_F(PauseTest, ThePauseButtonAndTheBackKeyPauseAndResumeTheLevel) {
     }
 }
 
+TEST_F(PauseTest, ResumingDuringTheEntranceLeavesTouchesToTheEntrance) {
+    GameLayer* play = open(12, true);
+    ASSERT_NE(play, nullptr);
+    play->curtainHasReady();
+    ASSERT_GE(stepUntil([this] { return boardArrived(); }), 0);
+    tapPause();  // the board has arrived: nothing runs that the gate sees
+    ASSERT_NE(dialog(), nullptr);
+    tapBlock(PausePage::kForm, PausePage::kResumeBlock);
+    EXPECT_FALSE(play->isTouchEnabled()) << "the crystal launcher is not in place yet";
+    EXPECT_FALSE(shootersShown());
+    ASSERT_GE(stepUntil([play] { return play->isTouchEnabled(); }), 0);
+    EXPECT_TRUE(shootersShown());
+}
+
 TEST_F(PauseTest, TheSwitchesFollowAndChangeTheMusicAndSoundSettings) {
     UserDataManager::g_bmusic_flag = false;
     GameLayer* play = playing();
