@@ -7,10 +7,13 @@
 #include "engine/base/Log.h"
 #include "engine/texture/SpriteFrameCache.h"
 #include "media/SoundEffectManager.h"
+#include "pages/FengMianPage.h"
+#include "pages/LoadingPage.h"
 #include "models/ResourceDataCache.h"
 #include "text/FontLib.h"
 #include "text/I18NEngine.h"
 #include "ui/ScenesHelper.h"
+#include "ui/TMXTiledMapManager.h"
 #include "ui/UIData.h"
 
 namespace TAVO_GAME_LIB {
@@ -51,6 +54,14 @@ bool DataManager::init() {
     step(kSceneConfigFile, requireBootFile(kSceneConfigFile) && ScenesHelper::getInstance()->load(kSceneConfigFile));
     step(kSoundTableFile, requireBootFile(kSoundTableFile) && SoundEffectManager::getInstance()->load(kSoundTableFile));
     step(kUIFormFile, requireBootFile(kUIFormFile) && UIData::getInstance()->load(kUIFormFile));
+    // The loading and cover pages' pictures are the biggest decodes of the
+    // boot (the UI atlas alone is several megapixels): they decode on worker
+    // threads while the rest loads and the logo shows.
+    for (const int form : {LoadingPage::kForm, FengMianPage::kForm}) {
+        for (const std::string& picture : UIData::getInstance()->getFormPictures(form))
+            ResourceDataCache::getInstance()->prefetchEncryptImage(picture.c_str(), picture.c_str());
+    }
+    TMXTiledMapManager::getInstance()->prefetchAll();
     step(kTextsFile, requireBootFile(kTextsFile) && I18NEngine::getInstance()->load(kTextsFile));
     step(kActionTemplateFile,
          requireBootFile(kActionTemplateFile) && KeluActionManager::getInstance()->load(kActionTemplateFile));

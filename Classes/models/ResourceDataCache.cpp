@@ -90,25 +90,23 @@ ResourceDataCache::~ResourceDataCache() {
 
 Texture2D* ResourceDataCache::addImage(const char* path, const char* key) { return addEncryptImage(path, key); }
 
-Texture2D* ResourceDataCache::addEncryptImage(const char* path, const char* key) {
-    if (!path || !key) return nullptr;
-    engine::TextureCache* textures = engine::TextureCache::getInstance();
-    if (Texture2D* cached = textures->getTextureForKey(key)) return cached;
+namespace {
 
-    const std::string container = containerPathOf(path);
+// The encoded picture inside the image container at `container`; false
+// (logged once per container) when it is missing, damaged or of an unknown kind.
+bool readImageContainer(const std::string& container, std::vector<uint8_t>& bytes) {
     DataInputStreamEx in(container.c_str());
     if (in.available() == 0) {
         engine::logOnce("RESOURCE: [%s] image container is missing or empty", container.c_str());
-        return nullptr;
+        return false;
     }
     const int length = in.readInt();
     const int kind = in.readInt();
     if (in.getCurPos() != 8 || length < 0 || length > in.available()) {
         engine::logOnce("RESOURCE: [%s] image container damaged: payload of %d bytes, %d left", container.c_str(),
                         length, in.available());
-        return nullptr;
+        return false;
     }
-    std::vector<uint8_t> bytes;
     if (kind == kContainerPngFraming) {
         bytes.reserve(static_cast<size_t>(length) + sizeof kPngSignature + sizeof kPngEnd);
         bytes.assign(std::begin(kPngSignature), std::end(kPngSignature));
@@ -120,9 +118,29 @@ Texture2D* ResourceDataCache::addEncryptImage(const char* path, const char* key)
         in.read(bytes.data(), length);
     } else {
         engine::logOnce("RESOURCE: [%s] image container of unknown kind %d", container.c_str(), kind);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+Texture2D* ResourceDataCache::addEncryptImage(const char* path, const char* key) {
+    if (!path || !key) return nullptr;
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    if (Texture2D* cached = textures->getTextureForKey(key)) return cached;
+    if (textures->isPrefetching(key)) return textures->takePrefetched(key);
+    std::vector<uint8_t> bytes;
+    if (!readImageContainer(containerPathOf(path), bytes)) return nullptr;
     return textures->addImage(bytes, key);
+}
+
+void ResourceDataCache::prefetchEncryptImage(const char* path, const char* key) {
+    if (!path || !key) return;
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    if (textures->getTextureForKey(key) || textures->isPrefetching(key)) return;
+    std::vector<uint8_t> bytes;
+    if (readImageContainer(containerPathOf(path), bytes)) textures->prefetch(key, std::move(bytes));
 }
 
 const engine::PlistValue& ResourceDataCache::addValueMap(const char* file) {

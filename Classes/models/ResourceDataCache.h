@@ -37,6 +37,11 @@ public:
     // cached under `key`. Null (logged once per container) when the container
     // is missing, damaged, of an unknown kind or holds no decodable picture.
     engine::Texture2D* addEncryptImage(const char* path, const char* key);
+    // Reads the container now and decodes its picture on a worker thread;
+    // the addEncryptImage that asks for `key` later takes the result. Does
+    // nothing for a cached key or a container that cannot be read (the later
+    // addEncryptImage logs it).
+    void prefetchEncryptImage(const char* path, const char* key);
 
     // The property list of the file, read on first use. A Null value (logged)
     // when the file is missing or malformed; nothing is cached then.

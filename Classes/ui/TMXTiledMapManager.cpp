@@ -1,7 +1,9 @@
 #include "ui/TMXTiledMapManager.h"
 
 #include <cstdio>
+#include <string>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/texture/TextureCache.h"
 
@@ -19,15 +21,33 @@ void TMXTiledMapManager::destoryInstance() {
     instance = nullptr;
 }
 
+namespace {
+
+std::string backgroundPath(const int step) {
+    char path[64];
+    std::snprintf(path, sizeof(path), "background/map_background_%d.jpg", step + 1);
+    return path;
+}
+
+}  // namespace
+
+void TMXTiledMapManager::prefetchAll() {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (int step = 0; step < kBackgroundCount; ++step) {
+        const std::string path = backgroundPath(step);
+        if (textures->getTextureForKey(path) || textures->isPrefetching(path)) continue;
+        // A missing file is left to stepNext, which logs it through the cache.
+        textures->prefetch(path, engine::FileUtils::getInstance()->getDataFromFile(path));
+    }
+}
+
 void TMXTiledMapManager::stepNext(const int step) {
     if (step < 0 || step >= kBackgroundCount) {
         engine::log("MAP: background loading step %d is not one of the %d steps", step, kBackgroundCount);
         return;
     }
-    char path[64];
-    std::snprintf(path, sizeof(path), "background/map_background_%d.jpg", step + 1);
     // A missing picture is logged by the texture cache.
-    engine::TextureCache::getInstance()->addImage(path);
+    engine::TextureCache::getInstance()->addImage(backgroundPath(step));
 }
 
 }  // namespace TAVO_GAME_LIB

@@ -15,6 +15,9 @@ public:
     int getStepCount() override { return kBackgroundCount; }
     // Adds "background/map_background_<step + 1>.jpg" to the texture cache.
     void stepNext(int step) override;
+    // Starts decoding all five pictures on worker threads so that the steps
+    // only pick them up.
+    void prefetchAll();
 
 private:
     TMXTiledMapManager() = default;

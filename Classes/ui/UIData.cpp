@@ -1,8 +1,11 @@
 #include "ui/UIData.h"
 
+#include <algorithm>
+
 #include "data/DataInputStreamEx.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "models/Animation.h"
 #include "ui/CheckedReader.h"
 #include "ui/ScenesHelper.h"
 
@@ -130,6 +133,26 @@ bool UIData::readForms(CheckedReader& r, const char* path) {
         formCount = static_cast<int16_t>(blockRecords.size());
     }
     return true;
+}
+
+std::vector<std::string> UIData::getFormPictures(const int form) const {
+    std::vector<std::string> pictures;
+    if (form < 0 || form >= formCount) return pictures;
+    const auto addClass = [&](const int classIndex) {
+        if (classIndex < 0 || classIndex >= static_cast<int>(animations.size())) return;
+        const Animation* ani = animations[static_cast<size_t>(classIndex)];
+        if (!ani) return;
+        for (const Animation::ImageSet& set : ani->getImageSets()) {
+            std::string path = "vfs/" + set.name;
+            if (std::find(pictures.begin(), pictures.end(), path) == pictures.end()) pictures.push_back(std::move(path));
+        }
+    };
+    for (const Block& b : blockRecords[static_cast<size_t>(form)]) {
+        addClass(b[kOpClass]);
+        addClass(b[kNormalClass]);
+        if (b[kKind] == kPressableKind) addClass(b[kSelectedClass]);
+    }
+    return pictures;
 }
 
 const UIData::Block* UIData::findBlock(const int form, const int block) const {

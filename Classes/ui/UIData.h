@@ -64,6 +64,9 @@ public:
     bool load(const char* path);
 
     int getFormCount() const { return formCount; }
+    // The picture files ("vfs/<image set>") of every class the blocks of the
+    // form show, each once; empty for an unknown form.
+    std::vector<std::string> getFormPictures(int form) const;
     // 1 for a form out of range.
     int getBlockCount(int form) const;
 

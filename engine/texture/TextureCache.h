@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,16 @@ public:
     Texture2D* addImage(const std::vector<uint8_t>& bytes, const std::string& key) {
         return addImage(bytes.data(), bytes.size(), key);
     }
+    // Starts decoding `bytes` (an encoded picture) on a worker thread, so a
+    // big picture needed soon is ready when it is asked for. The next
+    // addImage or takePrefetched under `key` takes it, waiting for the
+    // worker if it has not finished. Ignored when `key` is cached or pending.
+    void prefetch(const std::string& key, std::vector<uint8_t> bytes);
+    // The texture of a picture prefetched under `key`, cached from now on;
+    // null when nothing was prefetched there or it did not decode (logged).
+    Texture2D* takePrefetched(const std::string& key);
+    bool isPrefetching(const std::string& key) const { return _pending.count(key) != 0; }
+
     // Registers a texture made in code; replaces an earlier one under `key`.
     void addTexture(Texture2D* texture, const std::string& key);
 
@@ -51,7 +62,16 @@ private:
     TextureCache() = default;
     ~TextureCache();
 
+    struct Decoded {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;
+        std::string why;  // empty when the picture decoded
+    };
+
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+    // Declared after the textures so that destruction waits for the workers first.
+    std::unordered_map<std::string, std::future<Decoded>> _pending;
     static TextureCache* s_instance;
 };
 

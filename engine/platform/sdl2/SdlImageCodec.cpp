@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
 
 namespace engine {
 
@@ -12,7 +11,11 @@ namespace {
 
 // Pixel copies in and out of SDL surfaces in byte order R, G, B, A.
 bool surfaceToRgba(SDL_Surface* src, int& w, int& h, std::vector<uint8_t>& rgba, std::string& why) {
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    // Most pictures decode straight to this layout; only the others pay for
+    // a converted copy (big atlases make every extra copy count at boot).
+    SDL_Surface* conv = src->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? src
+                            : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
     if (!conv) {
         why = SDL_GetError();
         return false;
@@ -20,18 +23,22 @@ bool surfaceToRgba(SDL_Surface* src, int& w, int& h, std::vector<uint8_t>& rgba,
     w = conv->w;
     h = conv->h;
     const size_t rowBytes = static_cast<size_t>(w) * 4;
-    rgba.resize(rowBytes * static_cast<size_t>(h));
+    rgba.clear();
+    rgba.reserve(rowBytes * static_cast<size_t>(h));
     SDL_LockSurface(conv);
     const auto* pixels = static_cast<const uint8_t*>(conv->pixels);
     for (int y = 0; y < h; ++y) {
-        std::memcpy(&rgba[static_cast<size_t>(y) * rowBytes], pixels + static_cast<size_t>(y) * conv->pitch, rowBytes);
+        const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(conv->pitch);
+        rgba.insert(rgba.end(), row, row + rowBytes);
     }
     SDL_UnlockSurface(conv);
-    SDL_FreeSurface(conv);
+    if (conv != src) SDL_FreeSurface(conv);
     return true;
 }
 
 }  // namespace
+
+SdlImageCodec::SdlImageCodec() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
 
 bool SdlImageCodec::decode(const uint8_t* data, const size_t size, int& widthPx, int& heightPx,
                            std::vector<uint8_t>& rgba, std::string& why) {

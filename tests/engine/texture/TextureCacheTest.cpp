@@ -43,6 +43,41 @@ TEST_F(TextureCacheTest, BytesUnderACallersKey) {
     EXPECT_EQ(cache->getTextureCount(), 0u);
 }
 
+// Pictures decoded ahead on worker threads: taken by the first request,
+// several at once, and a damaged one refused with a log line on the caller's
+// thread; the cache may go away with decodes still running.
+TEST_F(TextureCacheTest, PrefetchedPicturesAreTakenByTheFirstRequest) {
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<uint8_t> good;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        ASSERT_TRUE(Image(8 + i, 4, Color4B(static_cast<uint8_t>(i * 40), 7, 9, 255)).saveToPNG(path(name)));
+        const std::string bytes = texture_test::readWhole(path(name));
+        good.assign(bytes.begin(), bytes.end());
+        cache->prefetch("pre:" + std::to_string(i), good);
+        EXPECT_TRUE(cache->isPrefetching("pre:" + std::to_string(i)));
+    }
+    EXPECT_EQ(cache->getTextureCount(), 0u) << "nothing is cached before it is asked for";
+    for (int i = 5; i >= 0; --i) {
+        // The bytes given now are ignored: the prefetched picture wins.
+        Texture2D* t = cache->addImage(std::vector<uint8_t>{1, 2, 3}, "pre:" + std::to_string(i));
+        ASSERT_NE(t, nullptr) << i;
+        EXPECT_EQ(t->getPixelsWide(), 8 + i);
+        EXPECT_EQ(t->getPixel(0, 0), Color4B(static_cast<uint8_t>(i * 40), 7, 9, 255));
+        EXPECT_FALSE(cache->isPrefetching("pre:" + std::to_string(i)));
+    }
+    EXPECT_EQ(cache->takePrefetched("never"), nullptr);
+
+    cache->prefetch("pre:damaged", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2));
+    {
+        LogCapture logs;
+        EXPECT_EQ(cache->takePrefetched("pre:damaged"), nullptr);
+        EXPECT_TRUE(logs.contains("pre:damaged"));
+    }
+    for (int i = 0; i < 4; ++i) cache->prefetch("left:" + std::to_string(i), good);
+    TextureCache::destroyInstance();  // waits for the workers
+}
+
 TEST_F(TextureCacheTest, MissingOrBrokenPictureIsNullWithOneLogLine) {
     writePng("ok.png", Color4B::WHITE);
     const std::string good = texture_test::readWhole(path("ok.png"));

@@ -1,0 +1,237 @@
+// The game's own costs on the generated assets, each against its goal:
+// - boot work: launch to the cover page, stepping the fixed logo and loading
+//   times as fast as frames go (so only the work is counted); goal 150 ms;
+// - the busiest moment of play: a shot pops the blue top row and the whole
+//   board below (about a hundred bubbles) falls with its pop particles and
+//   floating scores; the mean frame of the next two seconds, headless without
+//   drawing (goal 1 ms) and drawn offscreen at 720 x 1280 (goal 8 ms);
+// - saving the player record (scramble, write, flush to disk, replace);
+//   goal 2 ms.
+// Level load and board build are in BoardBuild.cpp. Run from a release build:
+// scripts/perf reads the medians into docs/PERFORMANCE.md.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "data/UserDataManager.h"
+#include "engine/app/Application.h"
+#include "engine/app/EngineShutdown.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/headless/NullAudioBackend.h"
+#include "engine/platform/sdl2/SdlGraphics.h"
+#include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/GameLayer.h"
+#include "game/LevelInfoData.h"
+#include "pages/FengMianPage.h"
+#include "ui/UILayer.h"
+
+extern "C" void engine_host_native_init();
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using TAVO_GAME_LIB::UserDataManager;
+
+fs::path assetRoot() {
+    if (const char* root = std::getenv("BUBBLES_ASSET_ROOT")) return fs::path(root);
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path("assets") : exe.parent_path().parent_path() / "assets";
+}
+
+// A fresh writable folder so records never land in the working directory.
+class TempData {
+public:
+    TempData() {
+        std::string pattern = (fs::temp_directory_path() / "bubbles-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) _path = pattern;
+        engine::FileUtils::getInstance()->setWritablePath(_path);
+    }
+    ~TempData() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+
+private:
+    std::string _path;
+};
+
+void quietEngine() {
+    engine::Log::setSink([](const std::string&) {});
+    engine::installSdlGraphics();
+    engine::FileUtils::getInstance()->setAssetRoot(assetRoot().string());
+    engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::NullAudioBackend>(), "null");
+}
+
+bool coverIsOpen() {
+    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
+    engine::Node* root = ui ? ui->getPageRoot() : nullptr;
+    if (!root) return false;
+    for (engine::Node* child : root->getChildren()) {
+        if (dynamic_cast<TAVO_GAME_LIB::FengMianPage*>(child)) return true;
+    }
+    return false;
+}
+
+void BM_BootToCover(benchmark::State& state) {
+    quietEngine();
+    TempData data;
+    int frames = 0;
+    for (auto _ : state) {
+        engine::Director* d = engine::Director::getInstance();
+        d->setFrameSize(720, 1280);
+        d->setRenderer(nullptr);
+        engine_host_native_init();
+        engine::Application* app = engine::Application::getInstance();
+        if (!app || !app->applicationDidFinishLaunching()) {
+            state.SkipWithError("the game did not launch");
+            return;
+        }
+        for (frames = 0; frames < 1200 && !coverIsOpen(); ++frames) d->stepFrames(1);
+        state.PauseTiming();
+        if (!coverIsOpen()) {
+            state.SkipWithError("no cover page after 1200 frames");
+            return;
+        }
+        d->purge();
+        engine::AutoreleasePool::getInstance()->clear();
+        delete app;
+        engine::shutdownEngine();
+        quietEngine();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_BootToCover)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Row 0 all blue; rows 1 to 9 a three-colour pattern hanging from it, with
+// one hole under the blues where the blue shot lands.
+std::string busyLevelText() {
+    constexpr int kRows = 11;
+    std::string text =
+        "<level remainingBubble=\"30\" star1=\"100\" star2=\"200\" star3=\"300\" forcedFirstBubble=\"0\" "
+        "forcedSecondBubble=\"1\" redStartChance=\"1\" blueStartChance=\"1\" yellowStartChance=\"1\" "
+        "greenStartChance=\"0\" purpleStartChance=\"0\" pinkStartChance=\"0\" MAXY=\"" +
+        std::to_string(kRows - 1) + "\" >\n";
+    const auto cell = [&](const int row, const int column, const int kind) {
+        text += "<cell grid_x=\"" + std::to_string(column) + "\" grid_y=\"" + std::to_string(kRows - row) +
+                "\" typeID=\"" + std::to_string(kind) + "\" dataValue=\"-1\" normalBubbleSubType=\"-1\" />\n";
+    };
+    for (int column = 0; column < 12; ++column) cell(0, column, 0);
+    const int pattern[3] = {1, 2, 3};
+    for (int row = 1; row <= 9; ++row) {
+        for (int column = 0; column < (row % 2 ? 11 : 12); ++column) {
+            if (row == 1 && column == 5) continue;
+            cell(row, column, pattern[(row + column) % 3]);
+        }
+    }
+    return text + "</level>\n";
+}
+
+// Argument: 0 draws nothing (update only), 1 draws offscreen at 720 x 1280.
+void BM_BusiestFrame(benchmark::State& state) {
+    quietEngine();
+    TempData data;
+    std::unique_ptr<engine::SdlOffscreenRenderBackend> offscreen;
+    if (state.range(0) == 1) {
+        offscreen = engine::SdlOffscreenRenderBackend::create();
+        if (!offscreen) {
+            state.SkipWithError("no offscreen renderer");
+            return;
+        }
+    }
+    engine::Director* d = engine::Director::getInstance();
+    d->setFrameSize(720, 1280);
+    d->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
+    d->setAnimationInterval(1.0 / 60.0);
+    d->setRenderer(offscreen.get());
+    engine::RefPtr<engine::Scene> scene(engine::Scene::create());
+    d->runWithScene(scene.get());
+    d->stepFrames(1);
+    UserDataManager::restoreInitialValues();
+    UserDataManager::g_nCurrent_level = 2;
+    const std::string text = busyLevelText();
+
+    constexpr int kFrames = 120;  // the whole fall, two seconds
+    double worstMs = 0.0;
+    int fallen = 0;
+    for (auto _ : state) {
+        delete g_LevelInfoData;
+        g_LevelInfoData = new LevelInfoData(1);
+        g_LevelInfoData->load_text(text.c_str());
+        auto* layer = new GameLayer();
+        if (!layer->init()) {
+            state.SkipWithError("the play layer did not initialise");
+            return;
+        }
+        layer->autorelease();
+        scene->addChild(layer);
+        srand48(7);
+        layer->curtainHasReady();
+        for (int i = 0; i < 600 && !(layer->isTouchEnabled() && layer->getrunningtouchAction() == 0); ++i)
+            d->stepFrames(1);
+        const size_t before = layer->bubbleLayer ? layer->bubbleLayer->getChildrenCount() : 0;
+        layer->flyKind = 0;
+        layer->condition_collinsion(engine::Vec2(1.0f, 5.0f), layer->shooterBubble);
+
+        double totalSec = 0.0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const Clock::time_point start = Clock::now();
+            d->stepFrames(1);
+            const double sec = std::chrono::duration<double>(Clock::now() - start).count();
+            totalSec += sec;
+            worstMs = std::max(worstMs, sec * 1000.0);
+        }
+        state.SetIterationTime(totalSec / kFrames);
+        const size_t after = layer->bubbleLayer ? layer->bubbleLayer->getChildrenCount() : 0;
+        fallen = static_cast<int>(before) - static_cast<int>(after);
+        layer->removeFromParentAndCleanup(true);
+        engine::AutoreleasePool::getInstance()->clear();
+    }
+    state.counters["worst_frame_ms"] = worstMs;
+    state.counters["board_bubbles_gone"] = fallen;
+    delete g_LevelInfoData;
+    g_LevelInfoData = nullptr;
+    scene.reset();
+    engine::shutdownEngine();
+}
+BENCHMARK(BM_BusiestFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_SaveRecord(benchmark::State& state) {
+    engine::Log::setSink([](const std::string&) {});
+    TempData data;
+    UserDataManager::restoreInitialValues();
+    for (int i = 0; i < UserDataManager::kLevelCount; ++i) UserDataManager::g_nlevel_score[i] = 1000 + i;
+    for (auto _ : state) {
+        if (!UserDataManager::saveGameData()) {
+            state.SkipWithError("the record was not saved");
+            return;
+        }
+    }
+    UserDataManager::restoreInitialValues();
+}
+BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
