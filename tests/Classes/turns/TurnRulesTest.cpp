@@ -3,6 +3,7 @@
 // count in, cherries, producers, colour-changers, ice and eggs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -116,6 +117,32 @@ TEST_F(TurnRulesTest, VirusWithNothingToInfectStopsForGood) {
         for (int turn = 0; turn < 5; ++turn) _layer->update_VirusBubble();
         EXPECT_EQ(virus->step, 0);
         EXPECT_EQ(occupied(), before);
+    }
+}
+
+TEST_F(TurnRulesTest, VirusPicksATargetBelowOverAnyOtherCell) {
+    struct Case {
+        const char* name;
+        Cell virus;
+        std::vector<Cell> below;
+        std::vector<engine::Vec2> choices;  // every cell the draw may give
+    } const cases[] = {
+        {"even row, two targets: the first", {0, 4, kVirus}, {{1, 3, 1, kTarget}, {1, 4, 2, kTarget}}, {cellAt(1, 3)}},
+        {"odd row, two targets: the last", {1, 4, kVirus}, {{2, 4, 1, kTarget}, {2, 5, 2, kTarget}}, {cellAt(2, 5)}},
+        {"a virus below is never drawn", {0, 4, kVirus}, {{1, 3, kVirus}, {1, 4, 2}}, {cellAt(1, 4), grid::kNoCell}},
+        {"no targets: either cell below", {1, 4, kVirus}, {{2, 4, 1}, {2, 5, 2}}, {cellAt(2, 4), cellAt(2, 5)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level level;
+        level.cells = c.below;
+        level.cells.push_back(c.virus);
+        ASSERT_NE(build(level), nullptr);
+        for (int draw = 0; draw < 8; ++draw) {
+            const engine::Vec2 chosen = _layer->find_InfectBubble(c.virus.row, c.virus.col);
+            EXPECT_NE(std::find(c.choices.begin(), c.choices.end(), chosen), c.choices.end())
+                << chosen.x << "," << chosen.y;
+        }
     }
 }
 
