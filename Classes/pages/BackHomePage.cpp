@@ -3,6 +3,7 @@
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/text/RichText.h"
 #include "game/GameLayer.h"
 #include "models/CacheHelper.h"
 #include "pages/GameLayerPage.h"
@@ -10,6 +11,7 @@
 #include "pages/LoadingSwitchPage.h"
 #include "pages/PausePage.h"
 #include "text/I18NEngine.h"
+#include "text/String.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -17,6 +19,13 @@ namespace TAVO_GAME_LIB {
 namespace {
 
 constexpr int kCentreAlign = 4;
+
+// A wrapped text is centred line by line inside its block, not only as a whole.
+void addWrappedText(UIPage* page, const int block, const String& text, const int fontSize) {
+    page->addString(block, text, static_cast<int>(UIPage::kWhite), kCentreAlign, fontSize);
+    auto* rich = dynamic_cast<engine::RichText*>(page->getAppendNodeIn(block, UIPage::kAppendedTag));
+    if (rich) rich->setHorizontalAlignment(engine::TextHAlignment::CENTER);
+}
 
 // The in-play page the dialog belongs to, while the UI layer still hosts it.
 GameLayerPage* livePage(GameLayerPage* page) {
@@ -47,7 +56,7 @@ void BackHomePage::onOpShowReady() {
     UserDataManager::hasSubPage = true;
     KeluSDK::UM_onEvent("uiclick", "backhome");
     showHearts(UserDataManager::g_nlive);
-    addString(kTextBlock, I18NEngine::getInstance()->getStr(kTextId), static_cast<int>(kWhite), kCentreAlign, kTextSize);
+    addWrappedText(this, kTextBlock, I18NEngine::getInstance()->getStr(kTextId), kTextSize);
 }
 
 void BackHomePage::showHearts(const int lives) {

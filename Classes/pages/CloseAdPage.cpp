@@ -3,7 +3,9 @@
 #include "ctrl/ClickedCount.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
+#include "engine/text/RichText.h"
 #include "text/I18NEngine.h"
+#include "text/String.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -11,6 +13,13 @@ namespace TAVO_GAME_LIB {
 namespace {
 
 constexpr int kCentreAlign = 4;
+
+// A wrapped text is centred line by line inside its block, not only as a whole.
+void addWrappedText(UIPage* page, const int block, const String& text, const int fontSize) {
+    page->addString(block, text, static_cast<int>(UIPage::kWhite), kCentreAlign, fontSize);
+    auto* rich = dynamic_cast<engine::RichText*>(page->getAppendNodeIn(block, UIPage::kAppendedTag));
+    if (rich) rich->setHorizontalAlignment(engine::TextHAlignment::CENTER);
+}
 
 }  // namespace
 
@@ -43,7 +52,7 @@ void CloseAdPage::onOpShowReady() {
     KeluSDK::UM_onEvent("uiclick", "closead");
     const I18NEngine* texts = I18NEngine::getInstance();
     const int white = static_cast<int>(kWhite);
-    addString(kTextBlock, texts->getStr(kTextId), white, kCentreAlign, kTextSize);
+    addWrappedText(this, kTextBlock, texts->getStr(kTextId), kTextSize);
     addString(kCloseAdsBlock, texts->getStr(kCloseAdsTextId), white, kCentreAlign, kCloseAdsTextSize);
     addString(kKeepBlock, texts->getStr(kKeepTextId), white, kCentreAlign, kKeepTextSize);
 }

@@ -2,7 +2,9 @@
 
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
+#include "engine/text/RichText.h"
 #include "text/I18NEngine.h"
+#include "text/String.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -10,6 +12,13 @@ namespace TAVO_GAME_LIB {
 namespace {
 
 constexpr int kCentreAlign = 4;
+
+// A wrapped text is centred line by line inside its block, not only as a whole.
+void addWrappedText(UIPage* page, const int block, const String& text, const int fontSize) {
+    page->addString(block, text, static_cast<int>(UIPage::kWhite), kCentreAlign, fontSize);
+    auto* rich = dynamic_cast<engine::RichText*>(page->getAppendNodeIn(block, UIPage::kAppendedTag));
+    if (rich) rich->setHorizontalAlignment(engine::TextHAlignment::CENTER);
+}
 
 }  // namespace
 
@@ -30,7 +39,7 @@ void LockedPage::onOpShowReady() {
     UIPage::onOpShowReady();
     UserDataManager::hasSubPage = true;
     KeluSDK::UM_onEvent("uiclick", "locked");
-    addString(kTextBlock, I18NEngine::getInstance()->getStr(kTextId), static_cast<int>(kWhite), kCentreAlign, kTextSize);
+    addWrappedText(this, kTextBlock, I18NEngine::getInstance()->getStr(kTextId), kTextSize);
 }
 
 void LockedPage::onReleaseEventHappen(const engine::Vec2&, const int block) {

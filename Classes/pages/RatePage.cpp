@@ -2,6 +2,7 @@
 
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
+#include "engine/text/RichText.h"
 #include "text/String.h"
 #include "ui/UILayer.h"
 
@@ -10,6 +11,13 @@ namespace TAVO_GAME_LIB {
 namespace {
 
 constexpr int kCentreAlign = 4;
+
+// A wrapped text is centred line by line inside its block, not only as a whole.
+void addWrappedText(UIPage* page, const int block, const String& text, const int fontSize) {
+    page->addString(block, text, static_cast<int>(UIPage::kWhite), kCentreAlign, fontSize);
+    auto* rich = dynamic_cast<engine::RichText*>(page->getAppendNodeIn(block, UIPage::kAppendedTag));
+    if (rich) rich->setHorizontalAlignment(engine::TextHAlignment::CENTER);
+}
 
 }  // namespace
 
@@ -30,7 +38,7 @@ void RatePage::onOpShowReady() {
     UIPage::onOpShowReady();
     UserDataManager::hasSubPage = true;
     KeluSDK::UM_onEvent("uiclick", "rate");
-    addString(kTextBlock, String(kText), static_cast<int>(kWhite), kCentreAlign, kTextSize);
+    addWrappedText(this, kTextBlock, String(kText), kTextSize);
 }
 
 void RatePage::onReleaseEventHappen(const engine::Vec2&, const int block) {

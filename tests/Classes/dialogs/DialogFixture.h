@@ -49,7 +49,13 @@ protected:
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(DataManager::kBubbleFramesFile);
         UserDataManager::g_bmusic_flag = true;
         UserDataManager::g_bsound_flag = true;
-        installUILayer();
+        TAVO_GAME_LIB::UILayer* ui = installUILayer();
+        // With the real logo picture the hand-over to the loading page would
+        // come in the middle of a test: the logo goes.
+        std::vector<engine::Node*> extra;
+        for (engine::Node* n : ui->getChildren())
+            if (n != ui->getPageRoot() && n != ui->getForeRoot()) extra.push_back(n);
+        for (engine::Node* n : extra) n->removeFromParent();
     }
     void TearDown() override {
         PageFixture::TearDown();
