@@ -16,6 +16,9 @@
 #include "engine/sprite/Sprite.h"
 #include "media/SoundEffectManager.h"
 #include "pages/LevelItem.h"
+#include "pages/LifePage.h"
+#include "pages/LockedPage.h"
+#include "pages/SettingPage.h"
 #include "text/String.h"
 #include "ui/UIData.h"
 #include "ui/UILayer.h"
@@ -127,9 +130,9 @@ void GameMainPage::onReleaseEventHappen(const engine::Vec2& point, const int blo
     if (block == kMapBlock) {
         onMapReleased(point);
     } else if (block == kLivesButtonBlock) {
-        // TODO: pop up LifePage::create(this, false, 1) at z 1000 once the lives dialog exists.
+        popUpDialog(LifePage::create(this, false, 1));
     } else if (block == kSettingsBlock) {
-        // TODO: pop up SettingPage::create() at z 1000 once the settings dialog exists.
+        popUpDialog(SettingPage::create());
     }
 }
 
@@ -147,7 +150,7 @@ void GameMainPage::onMapReleased(const engine::Vec2& point) {
     }
     if (level == 0 || level > kLastLevel) return;
     if (level > UserDataManager::g_nAvailable_Level) {
-        // TODO: pop up LockedPage::create() at z 1000 once the locked-level notice exists.
+        popUpDialog(LockedPage::create());
         return;
     }
     if (UserDataManager::g_nlive < 1) {
@@ -155,10 +158,15 @@ void GameMainPage::onMapReleased(const engine::Vec2& point) {
             showNoNetworkNotice();
             return;
         }
-        // TODO: pop up LifePage::create(this, true, level) at z 1000 once the lives dialog exists.
+        popUpDialog(LifePage::create(this, true, level));
         return;
     }
     // TODO: pop up SelectLevelPage::create(level, this) at z 1000 once the preview dialog exists.
+}
+
+void GameMainPage::popUpDialog(UIPage* dialog) {
+    UILayer* ui = UILayer::getCurrent();
+    if (ui && dialog) ui->popup(dialog, kDialogZOrder, true, false);
 }
 
 void GameMainPage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {

@@ -151,6 +151,8 @@ private:
     void runDrift(int index);
     void slideInHeader();
     void onMapReleased(const engine::Vec2& point);
+    // At z 1000 over the map with the backdrop; null is ignored.
+    void popUpDialog(UIPage* dialog);
 
     engine::SkeletonAnimation* showGiftBoxAt(int level, const char* animation, bool loop);
     void dropGiftBox(engine::SkeletonAnimation*& box, float delaySec);

@@ -54,6 +54,7 @@ protected:
         HeadlessEngine::SetUp();
         engine::installSdlGraphics();
         engine::Log::setSink([this](const std::string& line) { logLines.push_back(line); });
+        engine::Log::resetOnce();
         static int counter = 0;
         _data = std::filesystem::temp_directory_path() /
                 ("bubbles-map-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -123,6 +124,13 @@ protected:
         return engine::Vec2(page->levelCentre(level).x, page->levelCentre(level).y + page->getScrollView()->getContentOffset().y);
     }
 
+    // Taps the middle of a block of the map's form.
+    void tap(const int block) {
+        const engine::Vec2 p = TAVO_GAME_LIB::UIData::getInstance()->getBlockCenterOpenGL(TAVO_GAME_LIB::GameMainPage::kForm, block);
+        touchDown(p.x, p.y);
+        touchUp(p.x, p.y);
+    }
+
     // The text a page wrote into a block, "" when none.
     static std::string textIn(const TAVO_GAME_LIB::UIPage* page, const int block) {
         auto* text = dynamic_cast<engine::RichText*>(page->getAppendNodeIn(block, TAVO_GAME_LIB::UIPage::kAppendedTag));
@@ -137,6 +145,11 @@ protected:
     bool called(const std::string& call) const {
         for (const std::string& c : hostCalls)
             if (c == call) return true;
+        return false;
+    }
+    bool logged(const std::string& text) const {
+        for (const std::string& l : logLines)
+            if (l.find(text) != std::string::npos) return true;
         return false;
     }
     bool savedRecordExists() const { return std::filesystem::exists(_data / "DB_TAVO_GAME_0.db"); }

@@ -1,0 +1,142 @@
+// The lives counter and its refill timer, the time away added once, and the
+// dialogs the map opens: locked level, lives, settings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "MapFixture.h"
+#include "data/UserDataManager.h"
+#include "pages/GameMainPage.h"
+#include "pages/LifePage.h"
+#include "pages/LockedPage.h"
+#include "pages/SettingPage.h"
+
+using namespace TAVO_GAME_LIB;
+
+namespace {
+
+constexpr int kFrame = 1;
+constexpr int kSecond = 60;
+
+class MapLivesTest : public MapFixture {
+protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        UserDataManager::g_nAvailable_Level = 40;
+        UserDataManager::g_nPre_Level = 40;
+        UserDataManager::g_nPreYun_Level = 40;
+    }
+    static bool livesButtonTouchable(const GameMainPage* page) {
+        const std::vector<int>& areas = page->getTouchAreas();
+        return std::find(areas.begin(), areas.end(), GameMainPage::kLivesButtonBlock) != areas.end();
+    }
+    template <typename T>
+    std::vector<T*> dialogs() const {
+        std::vector<T*> out;
+        for (engine::Node* n : ui->getPageRoot()->getChildren())
+            if (T* t = dynamic_cast<T*>(n)) out.push_back(t);
+        return out;
+    }
+    // Taps a level of the shown map.
+    void tapLevel(GameMainPage* page, const int level) {
+        const engine::Vec2 p = screenPointOf(page, level);
+        touchDown(p.x, p.y);
+        touchUp(p.x, p.y);
+    }
+    GameMainPage* shownMap() {
+        GameMainPage* page = openMap();
+        step(kSecond);
+        EXPECT_TRUE(page->isTouchEnable());
+        return page;
+    }
+};
+
+TEST_F(MapLivesTest, CounterAndTimerTickUpToFullThenTheButtonRests) {
+    UserDataManager::g_nlive = 4;
+    UserDataManager::g_nTime = 2999;
+    GameMainPage* page = openMap();
+    EXPECT_EQ(textIn(page, GameMainPage::kLivesCountBlock), "") << "nothing before the first tick";
+    step(kSecond + kFrame);
+    EXPECT_EQ(textIn(page, GameMainPage::kLivesCountBlock), "4");
+    EXPECT_EQ(textIn(page, GameMainPage::kRefillTimerBlock), "00:01");
+    EXPECT_TRUE(livesButtonTouchable(page));
+    EXPECT_EQ(page->getTouchAreas().front(), GameMainPage::kLivesButtonBlock);
+    step(kSecond);
+    EXPECT_EQ(textIn(page, GameMainPage::kLivesCountBlock), "Full");
+    EXPECT_EQ(textIn(page, GameMainPage::kRefillTimerBlock), "");
+    EXPECT_EQ(UserDataManager::g_nlive, 5);
+    EXPECT_EQ(UserDataManager::g_nTime, 3000);
+    EXPECT_FALSE(livesButtonTouchable(page));
+    EXPECT_TRUE(page->getNodeIn(GameMainPage::kLivesButtonBlock)->isVisible());
+}
+
+TEST_F(MapLivesTest, LivesAreThePoolInWholeTenMinutes) {
+    const struct {
+        int pool;
+        const char* count;
+        const char* timer;
+        int poolAfter;
+    } cases[] = {{0, "0", "10:00", 1}, {599, "0", "00:01", 600}, {600, "1", "10:00", 601},
+                 {1799, "2", "00:01", 1800}, {-40, "0", "10:00", 1}, {9000, "Full", "", 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pool);
+        UserDataManager::g_nTime = c.pool;
+        GameMainPage* page = openMap();
+        step(kSecond + kFrame);
+        EXPECT_EQ(textIn(page, GameMainPage::kLivesCountBlock), c.count);
+        EXPECT_EQ(textIn(page, GameMainPage::kRefillTimerBlock), c.timer);
+        EXPECT_EQ(UserDataManager::g_nTime, c.poolAfter);
+        held = nullptr;
+        page->removeFromParent();
+    }
+}
+
+std::time_t fixedNow() { return 1700000000; }
+
+TEST_F(MapLivesTest, TimeAwaySinceALifeWasSpentIsAddedOnce) {
+    UserDataManager::setTimeSource(fixedNow);
+    UserDataManager::g_nTime = 1000;
+    UserDataManager::current_play_time = UserDataManager::secondsOfYear(fixedNow()) - 100;
+    GameMainPage* page = openMap();
+    step(kSecond + kFrame);
+    EXPECT_EQ(textIn(page, GameMainPage::kLivesCountBlock), "1");
+    EXPECT_EQ(textIn(page, GameMainPage::kRefillTimerBlock), "01:40");
+    step(kSecond);
+    EXPECT_EQ(UserDataManager::g_nTime, 1102) << "one second a tick after the time away";
+}
+
+TEST_F(MapLivesTest, LockedLevelsShowTheNoticeAndLevelsWithoutLivesTheLivesDialog) {
+    GameMainPage* page = shownMap();
+    tapLevel(page, 41);
+    ASSERT_EQ(dialogs<LockedPage>().size(), 1u);
+    EXPECT_EQ(dialogs<LockedPage>()[0]->getLocalZOrder(), GameMainPage::kDialogZOrder);
+    EXPECT_NE(ui->findBackdrop(UILayer::kBackdropTag, GameMainPage::kDialogZOrder), nullptr);
+    dialogs<LockedPage>()[0]->removeFromParent();
+
+    UserDataManager::g_nlive = 0;
+    UserDataManager::g_nTime = 10;
+    tapLevel(page, 38);
+    ASSERT_EQ(dialogs<LifePage>().size(), 1u);
+    EXPECT_EQ(page->getNoNetworkNode(), nullptr);
+}
+
+TEST_F(MapLivesTest, LivesButtonOpensTheDialogOnlyWhileLivesAreMissing) {
+    shownMap();
+    tap(GameMainPage::kLivesButtonBlock);
+    EXPECT_TRUE(dialogs<LifePage>().empty()) << "full lives";
+    UserDataManager::g_nTime = 2000;
+    step(kSecond);
+    tap(GameMainPage::kLivesButtonBlock);
+    EXPECT_EQ(dialogs<LifePage>().size(), 1u);
+}
+
+TEST_F(MapLivesTest, SettingsButtonOpensTheSettings) {
+    shownMap();
+    tap(GameMainPage::kSettingsBlock);
+    EXPECT_EQ(dialogs<SettingPage>().size(), 1u);
+}
+
+}  // namespace
