@@ -1,0 +1,73 @@
+// The desktop program pauses level 12 from a scripted tap and leaves it by
+// the home button: straight to the map before any shot, through the quit
+// confirmation after one. The state dumps name the open pages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
+
+std::string quote(const std::string& text) { return "'" + text + "'"; }
+
+std::vector<std::string> pagesIn(const fs::path& path) {
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const nlohmann::json dump = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::string> names;
+    if (dump.is_discarded() || !dump.contains("pages") || !dump["pages"].is_array()) return names;
+    for (const nlohmann::json& name : dump["pages"])
+        if (name.is_string()) names.push_back(name.get<std::string>());
+    return names;
+}
+
+TEST(PauseScript, HomeGoesToTheMapBeforeAShotAndAsksAfterOne) {
+    ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
+    // The level opens near frame 340 and takes touches by frame 440. Pause
+    // is the round button in the top right, home the left round button of
+    // the dialog (design units, y up).
+    const std::string shot = "500 down 355 900\n501 up 355 900\n";
+    const std::string pauseThenHome = "650 down 666 1220\n651 up 666 1220\n750 down 230 468\n751 up 230 468\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> pausedPages;
+        std::vector<std::string> finalPages;
+    };
+    const Case cases[] = {
+        {"no shot", pauseThenHome, {"GameLayerPage", "PausePage"}, {"GameMainPage"}},
+        {"one shot", shot + pauseThenHome, {"GameLayerPage", "PausePage"}, {"GameLayerPage", "BackHomePage"}},
+    };
+    const fs::path root = fs::temp_directory_path() / ("bubbles_pause_script_" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = root / (c.name[0] == 'n' ? "none" : "one");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "script.txt") << c.script;
+        const std::string command =
+            quote(program().string()) + " --headless --assets " + quote(BUBBLES_ASSET_ROOT) + " --data-dir " +
+            quote((dir / "data").string()) + " --level 12 --seed 1 --frames 900 --script " +
+            quote((dir / "script.txt").string()) + " --dump-at 700:" + quote((dir / "paused.json").string()) +
+            " --dump-state " + quote((dir / "end.json").string()) + " >" + quote((dir / "log.txt").string()) +
+            " 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        EXPECT_EQ(pagesIn(dir / "paused.json"), c.pausedPages);
+        EXPECT_EQ(pagesIn(dir / "end.json"), c.finalPages);
+    }
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(root, ec);
+}
+
+}  // namespace
