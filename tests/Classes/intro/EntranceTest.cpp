@@ -8,6 +8,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "models/AniPlayer.h"
 #include "pages/CurtainPage.h"
+#include "pages/DaoJuPage.h"
 
 using intro_test::IntroFixture;
 using TAVO_GAME_LIB::UserDataManager;
@@ -234,25 +235,30 @@ TEST_F(EntranceTest, TheTeaserOfLevel35HopsOnceAndTurnsIntoAPlainGiftBox) {
     EXPECT_EQ(play->leftGift, box) << "it turns into a box once";
 }
 
-TEST_F(EntranceTest, TheNoNetworkNoticeShowsOnceForTwoSeconds) {
-    GameLayer* play = open(12);
+TEST_F(EntranceTest, WithoutANetworkAGiftBoxTapShowsOneNoticeForTwoSeconds) {
+    network = false;
+    GameLayer* play = open(40);  // past the hint page of level 36, which would take the taps
     ASSERT_NE(play, nullptr);
     playIn();
-    play->drawNoWifiPic();
+    step(framesOf(0.5) + 1);  // the gift box has slid in
+    ASSERT_NE(play->leftGift, nullptr);
+    const engine::Vec2 box = play->leftGift->getPosition();
+    tap(box);
+    ASSERT_NE(play->noWifiNode, nullptr);
     step(30);
-    play->drawNoWifiPic();  // a second tap while it shows
+    tap(box);  // a second tap while it shows
     int notices = 0;
     for (engine::Node* child : play->getChildren())
         if (child->getTag() == GameLayer::kNoWifiTag) ++notices;
     EXPECT_EQ(notices, 1);
-    ASSERT_NE(play->noWifiNode, nullptr);
     EXPECT_EQ(play->noWifiNode->getLocalZOrder(), 9999);
-    EXPECT_EQ(play->noWifiNode->getChildrenCount(), 1u);
+    EXPECT_EQ(play->noWifiNode->getChildrenCount(), 1u) << "the no-network picture";
+    EXPECT_EQ(countPages<TAVO_GAME_LIB::DaoJuPage>(), 0);
     EXPECT_TRUE(play->isTouchEnabled());
-    step(framesOf(1.5) + 2);  // two seconds after the first
+    step(framesOf(1.5) + 2);  // two seconds after the first tap
     EXPECT_EQ(play->noWifiNode, nullptr);
     EXPECT_EQ(play->getChildByTag(GameLayer::kNoWifiTag), nullptr);
-    play->drawNoWifiPic();  // a later tap shows it again
+    tap(box);  // a later tap shows it again
     EXPECT_NE(play->getChildByTag(GameLayer::kNoWifiTag), nullptr);
 }
 
