@@ -46,6 +46,7 @@ void CloseAdPage::onOpShowReady() {
     UIPage::onOpShowReady();
     if (UserDataManager::hasSubPage) {
         UserDataManager::hasThirdPage = true;
+        tookThirdLevel = true;
     } else {
         UserDataManager::hasSubPage = true;
     }
@@ -84,7 +85,9 @@ void CloseAdPage::removeBlackNode() {
     if (backdropRemoved) return;
     backdropRemoved = true;
     if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kSecondBackdropTag, getLocalZOrder());
-    if (UserDataManager::hasSubPage && UserDataManager::hasThirdPage) {
+    // The dialog below may have closed first (the back key reaches it
+    // through this offer); the level this offer took is still its own.
+    if (tookThirdLevel || (UserDataManager::hasSubPage && UserDataManager::hasThirdPage)) {
         UserDataManager::hasThirdPage = false;
     } else {
         UserDataManager::hasSubPage = false;

@@ -45,6 +45,7 @@ private:
     void close();
 
     bool backdropRemoved = false;
+    bool tookThirdLevel = false;  // opened over another dialog
 };
 
 }  // namespace TAVO_GAME_LIB

@@ -116,7 +116,26 @@ TEST_F(CloseAdPageTest, TheOfferComesOnTheFifthAdTapOnlyAndKeepingTheAdsEndsItFo
     EXPECT_TRUE(pagesOf<CloseAdPage>().empty());
 }
 
-TEST_F(CloseAdPageTest, ClosingTheAdsStopsEveryAdRequestAndOverADialogFreesOnlyItsOwnLevel) {
+TEST_F(CloseAdPageTest, OverADialogItFreesOnlyItsOwnLevelWhicheverClosesFirst) {
+    SettingPage* below = show(SettingPage::create(), SettingPage::kZOrder, false);
+    adTaps(5);
+    CloseAdPage* page = offer();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(UserDataManager::hasThirdPage);
+    // The back key reaches the settings below; the offer ignores it.
+    key(engine::KeyCode::KEY_BACK);
+    EXPECT_TRUE(below->isDialogClosing());
+    EXPECT_FALSE(page->isDialogClosing());
+    runOut();
+    EXPECT_FALSE(UserDataManager::hasSubPage);
+    EXPECT_TRUE(UserDataManager::hasThirdPage);
+    tap(centreOf(CloseAdPage::kForm, CloseAdPage::kKeepBlock));
+    runOut();
+    EXPECT_FALSE(UserDataManager::hasThirdPage);
+    EXPECT_FALSE(UserDataManager::hasSubPage);
+}
+
+TEST_F(CloseAdPageTest, ClosingTheAdsOverADialogStopsEveryAdRequestAndLeavesTheDialogBelowOpen) {
     show(SettingPage::create(), SettingPage::kZOrder, false);
     ASSERT_TRUE(UserDataManager::hasSubPage);
     adTaps(5);
