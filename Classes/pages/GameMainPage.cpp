@@ -18,6 +18,7 @@
 #include "pages/LevelItem.h"
 #include "pages/LifePage.h"
 #include "pages/LockedPage.h"
+#include "pages/SelectLevelPage.h"
 #include "pages/SettingPage.h"
 #include "text/String.h"
 #include "ui/UIData.h"
@@ -161,7 +162,7 @@ void GameMainPage::onMapReleased(const engine::Vec2& point) {
         popUpDialog(LifePage::create(this, true, level));
         return;
     }
-    // TODO: pop up SelectLevelPage::create(level, this) at z 1000 once the preview dialog exists.
+    popUpDialog(SelectLevelPage::create(level, this));
 }
 
 void GameMainPage::popUpDialog(UIPage* dialog) {
@@ -177,8 +178,7 @@ void GameMainPage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) 
 void GameMainPage::popSelectLevelPage(const bool newLevel) {
     setTouchEnable(true);
     const int level = newLevel ? UserDataManager::g_nAvailable_Level : UserDataManager::g_nCurrent_level;
-    (void)level;
-    // TODO: pop up SelectLevelPage::create(level, this) at z 1000 once the preview dialog exists.
+    popUpDialog(SelectLevelPage::create(level, this));
 }
 
 void GameMainPage::Update11(float) {

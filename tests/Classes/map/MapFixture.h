@@ -26,6 +26,7 @@
 #include "media/SoundEffectManager.h"
 #include "models/ResourceDataCache.h"
 #include "pages/GameMainPage.h"
+#include "pages/SelectLevelPage.h"
 #include "support/HeadlessEngine.h"
 #include "text/I18NEngine.h"
 #include "ui/ScenesHelper.h"
@@ -122,6 +123,21 @@ protected:
     // The screen point of a level button at the current scroll offset.
     engine::Vec2 screenPointOf(const TAVO_GAME_LIB::GameMainPage* page, const int level) const {
         return engine::Vec2(page->levelCentre(level).x, page->levelCentre(level).y + page->getScrollView()->getContentOffset().y);
+    }
+
+    // The dialogs of type T on the page root, bottom to top.
+    template <typename T>
+    std::vector<T*> dialogs() const {
+        std::vector<T*> out;
+        for (engine::Node* n : ui->getPageRoot()->getChildren())
+            if (T* t = dynamic_cast<T*>(n)) out.push_back(t);
+        return out;
+    }
+    // The levels of the open preview dialogs.
+    std::vector<int> previews() const {
+        std::vector<int> levels;
+        for (TAVO_GAME_LIB::SelectLevelPage* p : dialogs<TAVO_GAME_LIB::SelectLevelPage>()) levels.push_back(p->getLevel());
+        return levels;
     }
 
     // Taps the middle of a block of the map's form.

@@ -33,13 +33,6 @@ protected:
         const std::vector<int>& areas = page->getTouchAreas();
         return std::find(areas.begin(), areas.end(), GameMainPage::kLivesButtonBlock) != areas.end();
     }
-    template <typename T>
-    std::vector<T*> dialogs() const {
-        std::vector<T*> out;
-        for (engine::Node* n : ui->getPageRoot()->getChildren())
-            if (T* t = dynamic_cast<T*>(n)) out.push_back(t);
-        return out;
-    }
     // Taps a level of the shown map.
     void tapLevel(GameMainPage* page, const int level) {
         const engine::Vec2 p = screenPointOf(page, level);
@@ -108,8 +101,14 @@ TEST_F(MapLivesTest, TimeAwaySinceALifeWasSpentIsAddedOnce) {
     EXPECT_EQ(UserDataManager::g_nTime, 1102) << "one second a tick after the time away";
 }
 
-TEST_F(MapLivesTest, LockedLevelsShowTheNoticeAndLevelsWithoutLivesTheLivesDialog) {
+TEST_F(MapLivesTest, OpenLevelsShowTheirPreviewLockedOnesTheNoticeAndWithoutLivesTheLivesDialog) {
     GameMainPage* page = shownMap();
+    tapLevel(page, 39);
+    EXPECT_EQ(previews(), (std::vector<int>{39}));
+    ASSERT_EQ(dialogs<SelectLevelPage>().size(), 1u);
+    EXPECT_EQ(dialogs<SelectLevelPage>()[0]->getLocalZOrder(), GameMainPage::kDialogZOrder);
+    dialogs<SelectLevelPage>()[0]->removeFromParent();
+
     tapLevel(page, 41);
     ASSERT_EQ(dialogs<LockedPage>().size(), 1u);
     EXPECT_EQ(dialogs<LockedPage>()[0]->getLocalZOrder(), GameMainPage::kDialogZOrder);
@@ -121,6 +120,7 @@ TEST_F(MapLivesTest, LockedLevelsShowTheNoticeAndLevelsWithoutLivesTheLivesDialo
     tapLevel(page, 38);
     ASSERT_EQ(dialogs<LifePage>().size(), 1u);
     EXPECT_EQ(page->getNoNetworkNode(), nullptr);
+    EXPECT_TRUE(previews().empty());
 }
 
 TEST_F(MapLivesTest, LivesButtonOpensTheDialogOnlyWhileLivesAreMissing) {

@@ -59,8 +59,10 @@ TEST_F(MapProgressTest, AfterLevelOneTheIconWalksAndTheGiftBoxDropsOntoLevelFive
     step(kSecond / 4);
     EXPECT_TRUE(near(page->getPlayerIcon()->getPosition(), iconSpot(page, 2)));
     EXPECT_FALSE(page->isTouchEnable()) << "the preview waits a second after the box";
+    EXPECT_TRUE(previews().empty());
     step(kSecond);
     EXPECT_TRUE(page->isTouchEnable());
+    EXPECT_EQ(previews(), (std::vector<int>{2}));
 }
 
 TEST_F(MapProgressTest, AfterLevelFourTheBoxMovesFromFiveToEight) {
@@ -72,6 +74,7 @@ TEST_F(MapProgressTest, AfterLevelFourTheBoxMovesFromFiveToEight) {
     step(kSecond * 3);
     EXPECT_EQ(giftBoxes(page), (std::vector<int>{8})) << "the one on level 5 has gone";
     EXPECT_TRUE(page->isTouchEnable());
+    EXPECT_EQ(previews(), (std::vector<int>{5}));
 }
 
 TEST_F(MapProgressTest, AfterLevelSevenTheBoxVanishes) {
@@ -80,6 +83,7 @@ TEST_F(MapProgressTest, AfterLevelSevenTheBoxVanishes) {
     step(kSecond * 5);
     EXPECT_TRUE(giftBoxes(page).empty());
     EXPECT_TRUE(page->isTouchEnable());
+    EXPECT_EQ(previews(), (std::vector<int>{8}));
 }
 
 TEST_F(MapProgressTest, TheBoxWaitsWhereTheNextGiftIs) {
@@ -101,6 +105,7 @@ TEST_F(MapProgressTest, TheBoxWaitsWhereTheNextGiftIs) {
         step(kSecond * 4);
         EXPECT_EQ(giftBoxes(page), c.boxesLater);
         EXPECT_TRUE(page->isTouchEnable());
+        EXPECT_TRUE(previews().empty()) << "nothing opens by itself";
         held = nullptr;
         page->removeFromParent();
     }
@@ -120,8 +125,10 @@ TEST_F(MapProgressTest, ReachingLevelElevenLiftsTheCloudToAboveLevelTwenty) {
     EXPECT_FLOAT_EQ(page->getCloudY(), to);
     EXPECT_FLOAT_EQ(page->getScrollView()->getContentSize().height, to);
     EXPECT_FALSE(page->isTouchEnable()) << "the icon walks, the preview follows";
+    EXPECT_TRUE(previews().empty());
     step(kSecond * 2);
     EXPECT_TRUE(page->isTouchEnable());
+    EXPECT_EQ(previews(), (std::vector<int>{11}));
     EXPECT_TRUE(near(page->getPlayerIcon()->getPosition(), iconSpot(page, 11)));
 }
 
@@ -135,6 +142,7 @@ TEST_F(MapProgressTest, FromTheCoverTheCloudStillLiftsAndTouchComesBack) {
     step(kSecond * 3 + 2);
     EXPECT_FLOAT_EQ(page->getCloudY(), page->levelCentre(30).y + 450.0f);
     EXPECT_TRUE(page->isTouchEnable());
+    EXPECT_TRUE(previews().empty());
 }
 
 TEST_F(MapProgressTest, TheLastLevelShowsTheComingSoonNoticeOverTheCloud) {
@@ -162,6 +170,7 @@ TEST_F(MapProgressTest, BackFromALevelToRetryTheMapReopensItsPreview) {
     EXPECT_FALSE(page->isTouchEnable());
     step(kSecond + 2);
     EXPECT_TRUE(page->isTouchEnable());
+    EXPECT_EQ(previews(), (std::vector<int>{12}));
 }
 
 }  // namespace
