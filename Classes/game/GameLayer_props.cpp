@@ -247,7 +247,7 @@ void GameLayer::rightPropEvent(engine::Ref*, const PropTouch type) { propEvent(*
 
 void GameLayer::openGiftDialog(const bool left) {
     if (!TAVO_GAME_LIB::KeluSDK::isNetworkConnected()) {
-        // TODO: the play layer's no-network notice shows here once it exists.
+        drawNoWifiPic();
         return;
     }
     TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
@@ -263,7 +263,10 @@ void GameLayer::openGiftDialog(const bool left) {
 void GameLayer::find_around_rainbow(const int row, const int col) {
     if (!g_LevelInfoData || !grid::isInGrid(row, col)) return;
     const engine::Vec2* table = grid::neighbourTable(row);
-    // TODO: the special-bubble check runs on every occupied neighbour here once the special rules exist.
+    // The special check comes first for all five: the group searches below
+    // close the notes looked for only next to the landed cell.
+    for (int n = 0; n < kRainbowNeighbours; ++n)
+        find_functionalBubble(row + static_cast<int>(table[n].x), col + static_cast<int>(table[n].y));
     for (int n = 0; n < kRainbowNeighbours; ++n) {
         const int r = row + static_cast<int>(table[n].x);
         const int c = col + static_cast<int>(table[n].y);
@@ -293,7 +296,7 @@ void GameLayer::daojuBubbleHappened() {
             if (!grid::isInGrid(r, c)) continue;
             const LevelCell& cell = g_LevelInfoData->cells[r][c];
             if (!cell.occupied || cell.typeID != kRandomKind) continue;
-            // TODO: replaced by createRandomSpecitalBubble's bubble once the special rules exist.
+            if (MySprite* bubble = createRandomSpecitalBubble()) translate_bubble111(cellPoint(r, c), bubble);
         }
     }
 }
@@ -311,18 +314,18 @@ void GameLayer::landSpecialShot(const engine::Vec2& cell) {
             if (!contains(matchList, c)) matchList.push_back(c);
     }
     daojuBubbleHappened();
-    // TODO: the shot's explosion skeleton (effect_specialbubble) plays here once the special rules exist.
+    effect_specialbubble(cell, flyKind);
     if (flyKind == kHammerShot) {
         floatList.insert(floatList.end(), matchList.begin(), matchList.end());
-        // TODO: the screen shakes here once the special rules exist.
+        shakeScreen();
         do_floatingbubble();
         matchList.clear();
         remove_bubble(cell);
         return;
     }
-    // TODO: with eggs on the board the rainbow runs the egg rule here once the per-turn rules exist.
+    if (rainbow && hasEgg) change_eggBubble();
     if (rainbow && blackFound) {
-        // TODO: the rainbow turns into a black bubble here once the special rules exist.
+        doCollideBallLogic(cell);
         return;
     }
     process_findingbubble(cell);

@@ -37,7 +37,9 @@ protected:
         writePicture(UILayer::kBackdropPicture);
         writePicture("img/yuanhuan.png", 126, 132);
         writeDialogTemplates();
-        std::vector<assetc::UIForm> forms = formsWith(GameLayerPage::kForm, plainForm(12));
+        assetc::UIForm play = plainForm(12);
+        play.blocks[GameLayerPage::kTopBarBlock] = plain(0, 0, 720, 100);
+        std::vector<assetc::UIForm> forms = formsWith(GameLayerPage::kForm, play);
         while (static_cast<int>(forms.size()) <= DaoJuPage::kForm) forms.push_back(plainForm(9));
         assetc::UIForm gift = plainForm(13, false, true);
         for (int b = 2; b < 13; ++b) gift.blocks[b] = plain(300, 560, 120, 120);
@@ -45,6 +47,10 @@ protected:
         gift.blocks[DaoJuPage::kInfoBlock] = button(502, 482, 76, 76);
         forms[DaoJuPage::kForm] = gift;
         writeForms(forms);
+        // The launcher bubbles need the game's bubble sheet.
+        for (const char* sheet : {"bubbles.plist", "bubbles.png"})
+            std::filesystem::create_symlink(std::filesystem::path(BUBBLES_ASSET_ROOT) / sheet,
+                                            std::filesystem::path(assetDir()) / sheet);
         std::filesystem::create_directories(std::filesystem::path(assetDir()) / "fonts");
         std::filesystem::copy_file(std::filesystem::path(BUBBLES_ASSET_ROOT) / GameLayer::kStrokeFontFile,
                                    std::filesystem::path(assetDir()) / GameLayer::kStrokeFontFile);
@@ -135,6 +141,19 @@ TEST_F(GiftDialogTest, ABoxOpensTheDialogWhichAsksForItsSidesAdAndHandsTheBooste
     }
 }
 
+TEST_F(GiftDialogTest, TappingTheGiftBoxOfTheEntranceOpensTheDialogForItsSide) {
+    UserDataManager::gameGoldPresentChance = 100;
+    layer->curtainHasReady();
+    for (int i = 0; i < 900 && !(layer->isTouchEnabled() && layer->getrunningtouchAction() == 0); ++i) step();
+    ASSERT_NE(layer->leftGift, nullptr) << "levels above 35 bring a left gift box";
+    step(60);  // its slide in
+    tap(engine::Vec2(70.0f, 320.0f));
+    DaoJuPage* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isLeft());
+    EXPECT_TRUE(d->isGold());
+}
+
 TEST_F(GiftDialogTest, TheCountGrowsWithTheFailuresOnTheLevel) {
     struct Case {
         int failures;
@@ -174,13 +193,14 @@ TEST_F(GiftDialogTest, LaterGiftsOfALevelDifferFromTheFirstOne) {
     EXPECT_EQ(layer->lastGiftKind, remembered);
 }
 
-TEST_F(GiftDialogTest, WithoutANetworkNoDialogOpens) {
+TEST_F(GiftDialogTest, WithoutANetworkTheNoticeShowsInsteadOfTheDialog) {
     SmsHelper::getInstance()->setHostBridge(std::make_unique<OfflineBridge>(&hostCalls));
     addGiftBox(true);
     UserDataManager::gameGoldPresentChance = 40;
     layer->openGiftDialog(true);
     step(5);
     EXPECT_EQ(dialog(), nullptr);
+    EXPECT_NE(layer->getChildByTag(GameLayer::kNoWifiTag), nullptr);
     EXPECT_EQ(UserDataManager::gameGoldPresentChance, 40);
     EXPECT_NE(layer->leftGift, nullptr);
 }

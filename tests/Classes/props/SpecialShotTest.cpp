@@ -121,6 +121,61 @@ TEST_F(SpecialShotTest, AHammerDropsItsAreaAsFallingBubblesWithBalloonsAndEggs) 
     EXPECT_GT(g_nscore, 0);
 }
 
+TEST_F(SpecialShotTest, ARainbowBesideABlackBubbleTurnsBlackAndPopsNothing) {
+    // Black (85) up-right of (1, 4), red up-left.
+    Level level;
+    level.cells = art({"RRRRR......", "..........."});
+    level.cells.push_back({0, 5, 85});
+    GameLayer* layer = play(level);
+    ASSERT_NE(layer, nullptr);
+    land(14, cellAt(1, 4));
+    EXPECT_TRUE(occupied(1, 4));
+    EXPECT_EQ(model(1, 4).typeID, 85);
+    ASSERT_NE(layer->getBubbleSprite(cellAt(1, 4)), nullptr);
+    EXPECT_EQ(layer->getBubbleSprite(cellAt(1, 4))->kind, 85);
+    for (int c = 0; c <= 4; ++c) EXPECT_TRUE(occupied(0, c)) << "red " << c;
+}
+
+TEST_F(SpecialShotTest, BombAndFireShotsDestroyAUfoAtOnceWhereAnOrdinaryShotOnlyHitsIt) {
+    struct Case {
+        const char* name;
+        int kind;
+        bool ufoLeft;
+    };
+    const Case cases[] = {{"bomb shot", 90, false}, {"fire shot", 91, false}, {"red shot", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level level;
+        level.cells = art({"BBBBB.BBBBB", "BBBB.BBBBBB"});
+        level.cells.push_back({0, 0, 0, 51});
+        level.cells.push_back({1, 4, 82});
+        GameLayer* layer = play(level);
+        ASSERT_NE(layer, nullptr);
+        land(c.kind, cellAt(2, 4));
+        EXPECT_EQ(occupied(1, 4), c.ufoLeft);
+    }
+}
+
+TEST_F(SpecialShotTest, RandomBubblesBesideABoosterAreaBecomeSpecialBubbles) {
+    // The random bubble (112) in (0, 8) lies outside the fire shot's ring but
+    // next to (1, 7), which the ring takes.
+    Level level;
+    level.cells = art({"RRRRRRRR.RR", "BBBBBBBBBBB", "RRRRR.RRRRR"});
+    level.cells.push_back({0, 0, 1, 51});
+    level.cells.push_back({0, 8, 112});
+    GameLayer* layer = play(level);
+    ASSERT_NE(layer, nullptr);
+    layer->flyKind = 91;
+    layer->add_snap_bubble(cellAt(2, 7), layer->shooterBubble);
+    layer->find_oneAround(2, 7);
+    layer->daojuBubbleHappened();
+    const int kind = model(0, 8).typeID;
+    EXPECT_TRUE(kind == 10 || kind == 82 || kind == 83 || kind == 84 || kind == 85 || kind == 107 || kind == 110 ||
+                kind == 89)
+        << kind;
+    EXPECT_TRUE(occupied(0, 8));
+}
+
 TEST_F(SpecialShotTest, TheSwitchModeSwapTurnsThreeBubblesOrExchangesTwo) {
     struct Case {
         const char* name;
