@@ -85,8 +85,12 @@ TEST_F(TurnRulesTest, VirusDestroysTheTargetBelowAfterFiveLandingsAndTheLevelIsL
     EXPECT_FALSE(fresh->stopped);
     EXPECT_EQ(model(1, 3).typeID, 0);
     expectSpritesMatchModel();
-    // One target is left, but two were needed: the goal cannot be reached.
+    // One target is left, but two were needed: the end-of-turn check finds
+    // the goal out of reach.
     EXPECT_EQ(_layer->check_gameisover(), -1);
+    step(60);
+    EXPECT_EQ(_layer->levelResult, -1);
+    EXPECT_TRUE(_layer->failScheduled);
     // The stopped virus never counts again.
     for (int turn = 0; turn < 6; ++turn) _layer->update_VirusBubble();
     EXPECT_EQ(virus->step, 0);
