@@ -239,6 +239,26 @@ TEST_F(BoosterButtonTest, AGiftBubbleBoosterAddsOneToThreeUsesToItsButton) {
     }
 }
 
+TEST_F(BoosterButtonTest, AShotBesideAGiftBubbleFillsABoosterButton) {
+    Level level = board();
+    level.cells.push_back({1, 5, 66});
+    GameLayer* layer = play(level);
+    ASSERT_NE(layer, nullptr);
+    // A red shot into (2, 5), below the gift bubble: nothing pops, the gift opens.
+    layer->flyKind = 1;
+    layer->condition_collinsion(cellAt(2, 5), layer->shooterBubble);
+    EXPECT_FALSE(model(1, 5).occupied);
+    const bool left = layer->flyingPropSide == GameLayer::kLeftPropSide;
+    engine::Sprite* button = left ? layer->leftPropButton : layer->rightPropButton;
+    EXPECT_FALSE(button->isVisible()) << "the booster is still on its way";
+    step(60);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(left ? layer->leftPropType : layer->rightPropType, left ? 0 : 2);
+    const int count = left ? layer->leftPropCount : layer->rightPropCount;
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 3);
+}
+
 TEST_F(BoosterButtonTest, AGiftBubbleBoosterRevivesAUsedUpButtonAndReplacesAnotherType) {
     GameLayer* layer = play(board());
     ASSERT_NE(layer, nullptr);

@@ -154,6 +154,16 @@ TEST_F(GiftDialogTest, TappingTheGiftBoxOfTheEntranceOpensTheDialogForItsSide) {
     EXPECT_TRUE(d->isGold());
 }
 
+TEST_F(GiftDialogTest, TheInfoButtonExplainsTheGiftAndLeavesTheDialogOpen) {
+    DaoJuPage* d = open(true);
+    ASSERT_NE(d, nullptr);
+    tap(centreOf(DaoJuPage::kForm, DaoJuPage::kInfoBlock));
+    EXPECT_TRUE(logged("MESSAGEBOX"));
+    step(30);
+    EXPECT_EQ(dialog(), d);
+    EXPECT_EQ(layer->leftPropType, -1);
+}
+
 TEST_F(GiftDialogTest, TheCountGrowsWithTheFailuresOnTheLevel) {
     struct Case {
         int failures;
