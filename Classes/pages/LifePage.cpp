@@ -15,7 +15,7 @@
 #include "engine/ui/MessageBox.h"
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
-#include "pages/GameMainPage.h"
+#include "pages/SelectLevelPage.h"
 #include "text/I18NEngine.h"
 #include "ui/UILayer.h"
 
@@ -187,8 +187,7 @@ void LifePage::collect() {
             // The preview brings its own backdrop and marks the dialog level
             // open again, so this one's goes now rather than after its fade.
             self->removeBlackNode();
-            // TODO: replaced by the level preview for `level` once that dialog exists.
-            self->removeFromParent();
+            self->replaceBy(SelectLevelPage::create(self->level, self->map), kZOrder, true, false);
         };
     }
     runDialogExit(UILayer::kBackdropTag, [self] { self->removeBlackNode(); }, std::move(afterUp));

@@ -123,7 +123,7 @@ TEST_F(BackHomePageTest, ConfirmingSpendsALifeAndLeavesForTheMapReopeningTheLeve
     } cases[] = {{false, 3, false}, {true, 3, true}, {true, 2, true}, {true, 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.replay ? "replay, " : "home, ") + std::to_string(c.lives) + " lives");
-        for (UIPage* p : pages()) p->removeFromParent();
+        UILayer::getCurrent()->getPageRoot()->removeAllChildren();
         GameLayerPage* page = startLevel();
         UserDataManager::g_nlive = c.lives;
         UserDataManager::g_nTime = c.lives * 600 + 42;

@@ -6,6 +6,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/DrawNode.h"
 #include "pages/LifePage.h"
+#include "pages/SelectLevelPage.h"
 
 using namespace TAVO_GAME_LIB;
 
@@ -139,24 +140,40 @@ TEST_F(LifePageTest, TheBackKeyBeforeTheRevealAddsNoLife) {
     }
 }
 
-TEST_F(LifePageTest, ForALevelTheGiftOpensByItselfWithoutAskingForTheNetwork) {
-    network = false;
-    UserDataManager::g_nlive = 0;
-    UserDataManager::g_nTime = 0;
-    LifePage* page = open(true, 37);
-    EXPECT_TRUE(page->isForLevel());
-    EXPECT_EQ(page->getLevel(), 37);
-    EXPECT_FALSE(page->getNodeIn(LifePage::kBoxBlock)->isVisible());
-    EXPECT_EQ(page->getGiftSkeleton() != nullptr, true);
-    runToReveal(page);
-    const int granted = page->getGranted();
-    EXPECT_GE(granted, 1);
-    EXPECT_LE(granted, 4);
-    tap(at(LifePage::kCollectBlock));
-    EXPECT_EQ(UserDataManager::g_nlive, granted);
-    EXPECT_EQ(UserDataManager::g_nTime, granted * 600);
-    runOut();
-    EXPECT_TRUE(pagesOf<LifePage>().empty());
+TEST_F(LifePageTest, ForALevelTheGiftOpensByItselfAndLeadsToTheLevelsPreview) {
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "back key before the reveal" : "collected");
+        UILayer::getCurrent()->getPageRoot()->removeAllChildren();
+        network = false;  // the map asked already
+        UserDataManager::g_nlive = 0;
+        UserDataManager::g_nTime = 0;
+        LifePage* page = open(true, 37);
+        EXPECT_FALSE(page->getNodeIn(LifePage::kBoxBlock)->isVisible());
+        EXPECT_NE(page->getGiftSkeleton(), nullptr);
+        int granted = 0;
+        if (early) {
+            key(engine::KeyCode::KEY_BACK);
+        } else {
+            runToReveal(page);
+            granted = page->getGranted();
+            EXPECT_GE(granted, 1);
+            EXPECT_LE(granted, 4);
+            tap(at(LifePage::kCollectBlock));
+        }
+        EXPECT_EQ(UserDataManager::g_nlive, granted);
+        EXPECT_EQ(UserDataManager::g_nTime, granted * 600);
+        runOut();
+        EXPECT_TRUE(pagesOf<LifePage>().empty());
+        ASSERT_EQ(pagesOf<SelectLevelPage>().size(), 1u);
+        SelectLevelPage* preview = pagesOf<SelectLevelPage>()[0];
+        EXPECT_EQ(preview->getLevel(), 37);
+        EXPECT_EQ(preview->getLocalZOrder(), LifePage::kZOrder);
+        // One backdrop, the preview's, and the dialog level stays marked open.
+        int dims = 0;
+        for (engine::Node* n : UILayer::getCurrent()->getPageRoot()->getChildren()) dims += n->getTag() == UILayer::kBackdropTag;
+        EXPECT_EQ(dims, 1);
+        EXPECT_TRUE(UserDataManager::hasSubPage);
+    }
 }
 
 }  // namespace
