@@ -1,17 +1,14 @@
 #include "pages/PausePage.h"
 
-#include "actions/KeluActionManager.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
-#include "engine/action/ActionInstant.h"
-#include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "game/GameLayer.h"
+#include "media/SoundEffectManager.h"
 #include "pages/BackHomePage.h"
 #include "pages/GameLayerPage.h"
 #include "pages/GameMainPage.h"
 #include "pages/LoadingSwitchPage.h"
-#include "media/SoundEffectManager.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -64,12 +61,6 @@ void PausePage::initCurrentStatic() {
     setIsFunctionOpen(kMusicOnBlock, !music);
     setIsFunctionOpen(kSoundOffBlock, sound);
     setIsFunctionOpen(kSoundOnBlock, !sound);
-    // Opening a block puts it first in the hit test and closing one takes it
-    // out; the buttons that never toggle must stay touchable.
-    for (const int block : {kResumeBlock, kHomeBlock, kReplayBlock}) {
-        removeTouchArea(block);
-        setHighPriorityTouchArea(1, block);
-    }
 }
 
 void PausePage::onReleaseEventHappen(const engine::Vec2&, const int block) {
@@ -136,7 +127,8 @@ void PausePage::leave(const bool replay) {
         askBeforeLeaving(replay);
         return;
     }
-    if (UILayer* ui = UILayer::getCurrent()) ui->popup(LoadingSwitchPage::create(false), LoadingSwitchPage::kZOrder, false, false);
+    if (UILayer* ui = UILayer::getCurrent())
+        ui->popup(LoadingSwitchPage::create(false), LoadingSwitchPage::kZOrder, false, false);
     runDialogExit(UILayer::kBackdropTag, nullptr, [self = engine::RefPtr<PausePage>(this), replay] {
         if (replay) {
             self->resumeGameLogic();
