@@ -60,6 +60,9 @@ public:
     bool openPause();
     // Removes the play layer with cleanup before the page is left.
     void removeGameLayer();
+    // True when another page (a hint, a dialog) sits above this one on the
+    // UI layer.
+    bool isCovered() const;
 
 protected:
     explicit GameLayerPage(int level);
@@ -68,8 +71,6 @@ protected:
 private:
     // Loads the level record; false (logged) when the level file is missing.
     bool initLevelInfo();
-    // True when another page sits above this one on the UI layer.
-    bool isCovered() const;
     void addGameLayer();
     void unregister();
 
