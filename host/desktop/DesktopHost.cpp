@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,10 +10,14 @@
 #include <utility>
 
 #include "AdOverlay.h"
+#include "BotSession.h"
 #include "GameHooks.h"
 #include "OverlayRenderer.h"
+#include "Recorder.h"
 #include "StateDump.h"
 #include "app/Tools.h"
+#include "bubbles/MySprite.h"
+#include "data/UserDataManager.h"
 #include "ctrl/KeluSDK.h"
 #include "ctrl/SmsHelper.h"
 #include "engine/app/Application.h"
@@ -43,6 +48,14 @@ constexpr double kMaxFrameSec = 0.1;
 
 engine::EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
+// The headless game clock for the game's two plain-function time sources;
+// set while a headless host runs.
+const DesktopHost* s_clockHost = nullptr;
+double (*s_clockSeconds)(const DesktopHost&) = nullptr;
+
+double headlessClockSec() { return s_clockHost && s_clockSeconds ? s_clockSeconds(*s_clockHost) : 0.0; }
+std::time_t headlessClockTime() { return static_cast<std::time_t>(headlessClockSec()); }
+
 }  // namespace
 
 DesktopHost::DesktopHost(HostOptions options) : _options(std::move(options)) {}
@@ -52,8 +65,10 @@ DesktopHost::~DesktopHost() = default;
 int DesktopHost::run(void (*nativeInit)()) {
     const bool ready = setUpFiles() && loadScript() && setUpRenderer();
     if (ready) {
+        applySeedAndClock();
         setUpAudio();
         setUpBridge();
+        setUpBot();
         if (launch(nativeInit)) {
             planLastFrame();
             runFrames();
@@ -83,9 +98,50 @@ bool DesktopHost::setUpFiles() {
     files->setWritablePath(_options.dataDir);
     engine::log("HOST: assets from %s, player data in %s", files->getAssetRoot().c_str(),
                 files->getWritablePath().c_str());
-    if (_options.hasSeed) TAVO_GAME_LIB::Tools::setSeedOverride(_options.seed);
     return true;
 }
+
+void DesktopHost::applySeedAndClock() {
+    // A recorded script brings its run's seed, clock and length; options
+    // given on the command line win.
+    if (!_options.hasSeed && _scriptHeader.hasSeed) {
+        _options.hasSeed = true;
+        _options.seed = _scriptHeader.seed;
+    }
+    if (_options.frames == 0 && _scriptHeader.frames > 0) _options.frames = _scriptHeader.frames;
+    if (_options.level == 0 && _scriptHeader.level > 0) _options.level = _scriptHeader.level;
+    const bool wantsRepeat = !_options.recordPath.empty() || _options.bot;
+    if (!_options.hasSeed && wantsRepeat) {
+        // A recording must say its seed, and an autoplayer run should repeat.
+        _options.hasSeed = true;
+        _options.seed = static_cast<long>(TAVO_GAME_LIB::SmsHelper::wallClockTime()) % 1000000L;
+    }
+    if (_options.hasSeed) TAVO_GAME_LIB::Tools::setSeedOverride(_options.seed);
+    _clockStartSec = _scriptHeader.hasClock ? _scriptHeader.clockSec
+                                            : static_cast<long long>(TAVO_GAME_LIB::SmsHelper::wallClockTime());
+}
+
+void DesktopHost::setUpBot() {
+    if (!_options.recordPath.empty()) _recorder = std::make_unique<InputRecorder>();
+    if (!_options.bot) return;
+    BotSession::Config config;
+    config.batch = _options.firstLevel > 0;
+    if (config.batch) {
+        for (int level = _options.firstLevel; level <= _options.lastLevel; ++level) config.levels.push_back(level);
+    } else {
+        config.levels.push_back(_options.level);
+    }
+    for (const std::string& name : _options.skills) {
+        BotSkill skill;
+        if (botSkillByName(name, skill)) config.skills.push_back(skill);
+    }
+    config.runs = _options.runs;
+    config.seed = _options.seed;
+    config.reportPath = _options.reportPath;
+    _botSession = std::make_unique<BotSession>(std::move(config), *this);
+}
+
+int DesktopHost::botFailures() const { return _botSession ? _botSession->failures() : 0; }
 
 bool DesktopHost::loadScript() {
     if (_options.scriptPath.empty()) return true;
@@ -96,6 +152,7 @@ bool DesktopHost::loadScript() {
     }
     std::ostringstream text;
     text << in.rdbuf();
+    _scriptHeader = readScriptHeader(text.str());
     const std::string& path = _options.scriptPath;
     _script = parseInputScript(text.str(), [&path](const int line, const std::string& why) {
         engine::log("SCRIPT: [%s] line %d skipped: %s", path.c_str(), line, why.c_str());
@@ -111,7 +168,8 @@ bool DesktopHost::setUpRenderer() {
     engine::RenderBackendConfig config;
     config.widthPx = _widthPx;
     config.heightPx = _heightPx;
-    _backend = engine::createSdlRenderBackend(_options.headless ? "offscreen" : "window", config);
+    const char* backend = !_options.headless ? "window" : _options.noDraw ? "none" : "offscreen";
+    _backend = engine::createSdlRenderBackend(backend, config);
     if (!_backend) {
         if (!_options.headless) engine::log("HOST: no window could be opened; --headless runs without a display");
         return false;
@@ -151,13 +209,18 @@ void DesktopHost::setUpBridge() {
     TAVO_GAME_LIB::SmsHelper* sms = TAVO_GAME_LIB::SmsHelper::getInstance();
     sms->setHostBridge(std::move(bridge));
     if (_options.headless) {
-        // The game's own timers (ad gaps, time away) then follow the frames,
-        // as the animations do, so a headless run repeats exactly however
-        // fast it goes.
-        const double startSec = TAVO_GAME_LIB::SmsHelper::wallClockTime();
-        sms->setClock([this, startSec] {
-            return startSec + static_cast<double>(_frame) * Director::getInstance()->getAnimationInterval();
-        });
+        // The game's own timers (ad gaps, time away, lives) then follow the
+        // frames, as the animations do, so a headless run repeats exactly
+        // however fast it goes. The clock starts on a whole second that a
+        // recording keeps.
+        s_clockHost = this;
+        s_clockSeconds = [](const DesktopHost& host) {
+            return static_cast<double>(host._clockStartSec) +
+                   static_cast<double>(host._frame) * Director::getInstance()->getAnimationInterval();
+        };
+        sms->setClock([] { return headlessClockSec(); });
+        TAVO_GAME_LIB::UserDataManager::setTimeSource(&headlessClockTime);
+        MySprite::setTimeSource(&headlessClockSec);
     }
     installPlayStateProvider();
 }
@@ -178,7 +241,8 @@ bool DesktopHost::launch(void (*nativeInit)()) {
 
 void DesktopHost::planLastFrame() {
     _lastFrame = _options.frames;
-    if (_lastFrame == 0 && _options.headless) {
+    // The autoplayer ends its own run.
+    if (_lastFrame == 0 && _options.headless && !_botSession) {
         // Without a limit a headless run stops after the last thing it was
         // asked to do.
         long long wanted = 0;
@@ -225,7 +289,10 @@ void DesktopHost::runOneFrame(const float dtSec) {
     // From here on _frame is the frame being run; once it ends, the number
     // of frames run.
     _frame += 1;
+    _inFrame = true;
     deliverScript(_frame);
+    if (_botSession) _botSession->beforeFrame(_frame);
+    _inFrame = false;
     _overlay->update(dtSec);
 
     Director* director = Director::getInstance();
@@ -247,6 +314,13 @@ void DesktopHost::runOneFrame(const float dtSec) {
 
 void DesktopHost::afterFrame() {
     openLevelOnceCoverShows();
+    // The level opens straight from the cover, so no transition page starts
+    // its board: the host does, on the frame the page built the level.
+    if (_levelHookDone || (_botSession && _options.firstLevel > 0)) startRunningLevelCurtain();
+    if (_botSession && _botSession->isDone() && _options.frames == 0) {
+        engine::log("HOST: the autoplayer has finished at frame %lld", _frame);
+        _quit = true;
+    }
     for (const FrameFile& f : _options.screenshots) {
         if (f.frame == _frame && !saveScreenshot(f.path)) ++_outputFailures;
     }
@@ -271,8 +345,14 @@ void DesktopHost::deliverScript(const long long frame) {
                 keyDown(KeyCode::KEY_BACK);
                 keyUp(KeyCode::KEY_BACK);
                 break;
-            case ScriptEvent::Kind::Background: enterBackground(); break;
-            case ScriptEvent::Kind::Foreground: enterForeground(); break;
+            case ScriptEvent::Kind::Background:
+                record(e.kind);
+                enterBackground();
+                break;
+            case ScriptEvent::Kind::Foreground:
+                record(e.kind);
+                enterForeground();
+                break;
         }
     }
 }
@@ -288,12 +368,35 @@ void DesktopHost::openLevelOnceCoverShows() {
 
 // --- Input -------------------------------------------------------------------
 
+void DesktopHost::record(const ScriptEvent::Kind kind, const engine::Vec2& point, const int keyCode) {
+    if (!_recorder) return;
+    ScriptEvent e;
+    // Window events arrive between frames and reach the game with the next.
+    e.frame = static_cast<int>(_inFrame ? _frame : _frame + 1);
+    e.kind = kind;
+    e.x = point.x;
+    e.y = point.y;
+    e.keyCode = keyCode;
+    _recorder->add(e);
+}
+
+void DesktopHost::botTouchDown(const engine::Vec2& design) { touchDown(design); }
+
+void DesktopHost::botTouchUp(const engine::Vec2& design) { touchUp(design); }
+
+void DesktopHost::botKey(const KeyCode key) {
+    keyDown(key);
+    keyUp(key);
+}
+
 void DesktopHost::touchDown(const engine::Vec2& design) {
+    record(ScriptEvent::Kind::Down, design);
     _touchOnOverlay = _overlay->touchDown(design);
     if (!_touchOnOverlay) dispatcher()->dispatchTouchBegan(kFingerId, design);
 }
 
 void DesktopHost::touchMove(const engine::Vec2& design) {
+    record(ScriptEvent::Kind::Move, design);
     if (_touchOnOverlay) {
         _overlay->touchMove(design);
         return;
@@ -302,6 +405,7 @@ void DesktopHost::touchMove(const engine::Vec2& design) {
 }
 
 void DesktopHost::touchUp(const engine::Vec2& design) {
+    record(ScriptEvent::Kind::Up, design);
     if (_touchOnOverlay) {
         _touchOnOverlay = false;
         _overlay->touchUp(design);
@@ -331,6 +435,12 @@ void DesktopHost::keyDown(const KeyCode key) {
 }
 
 void DesktopHost::keyUp(const KeyCode key) {
+    // A key is one script event, delivered down and up in one frame.
+    if (key == KeyCode::KEY_BACK) {
+        record(ScriptEvent::Kind::Back);
+    } else {
+        record(ScriptEvent::Kind::Key, engine::Vec2(), static_cast<int>(key));
+    }
     if (_overlay->isFullAdOpen()) {
         if (key == KeyCode::KEY_BACK) _overlay->back();
         return;
@@ -338,9 +448,15 @@ void DesktopHost::keyUp(const KeyCode key) {
     dispatcher()->dispatchKeyReleased(key);
 }
 
-void DesktopHost::windowHidden() { enterBackground(); }
+void DesktopHost::windowHidden() {
+    if (!_inBackground) record(ScriptEvent::Kind::Background);
+    enterBackground();
+}
 
-void DesktopHost::windowShown() { enterForeground(); }
+void DesktopHost::windowShown() {
+    if (_inBackground) record(ScriptEvent::Kind::Foreground);
+    enterForeground();
+}
 
 void DesktopHost::windowResized(const int widthPx, const int heightPx) {
     if (widthPx <= 0 || heightPx <= 0) return;
@@ -398,6 +514,11 @@ bool DesktopHost::saveScreenshot(const std::string& path) {
 
 void DesktopHost::tearDown() {
     if (_app && !_options.dumpStatePath.empty() && !writeStateDump(_options.dumpStatePath, _frame)) ++_outputFailures;
+    if (_recorder && !_recorder->write(_options.recordPath, _options.seed, _clockStartSec, _options.level, _frame)) {
+        ++_outputFailures;
+    }
+    _recorder.reset();
+    _botSession.reset();
     for (const std::vector<FrameFile>* files : {&_options.screenshots, &_options.dumps}) {
         for (const FrameFile& f : *files) {
             if (f.frame <= _frame) continue;
@@ -421,6 +542,11 @@ void DesktopHost::tearDown() {
     _bridge = nullptr;
     _overlay.reset();
 
+    if (s_clockHost == this) {
+        TAVO_GAME_LIB::UserDataManager::setTimeSource(nullptr);
+        MySprite::setTimeSource(nullptr);
+        s_clockHost = nullptr;
+    }
     engine::shutdownEngine();
     _capture.reset();
     _frameRenderer.reset();

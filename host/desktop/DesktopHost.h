@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Bot.h"
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "WindowEvents.h"
@@ -21,10 +22,12 @@ class SdlOffscreenRenderBackend;
 namespace desktop {
 
 class AdOverlay;
+class BotSession;
+class InputRecorder;
 class OverlayRenderer;
 class SimulatedAdsBridge;
 
-class DesktopHost : public HostInput {
+class DesktopHost : public HostInput, public BotInput {
 public:
     // Exit codes of run().
     static constexpr int kExitOk = 0;
@@ -51,9 +54,20 @@ public:
     void windowResized(int widthPx, int heightPx) override;
     void quitRequested() override;
 
+    void botTouchDown(const engine::Vec2& design) override;
+    void botTouchUp(const engine::Vec2& design) override;
+    void botKey(engine::KeyCode key) override;
+
+    // Autoplay runs that did not end in a win (0 without --bot).
+    int botFailures() const;
+
 private:
     bool setUpFiles();
     bool loadScript();
+    // The seed and the game clock's start, from the options or the script.
+    void applySeedAndClock();
+    void setUpBot();
+    void record(ScriptEvent::Kind kind, const engine::Vec2& point = engine::Vec2(), int keyCode = 0);
     bool setUpRenderer();
     void setUpAudio();
     void setUpBridge();
@@ -97,6 +111,13 @@ private:
     bool _touchOnOverlay = false;
     bool _levelHookDone = false;
     int _outputFailures = 0;
+
+    // Autoplay and recording.
+    ScriptHeader _scriptHeader;
+    long long _clockStartSec = 0;
+    bool _inFrame = false;  // script and autoplayer input: the frame being run  // the headless game clock at frame 0
+    std::unique_ptr<BotSession> _botSession;
+    std::unique_ptr<InputRecorder> _recorder;
 };
 
 }  // namespace desktop

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
+
+#include "Bot.h"
 
 namespace desktop {
 
@@ -40,6 +43,29 @@ bool toFloat(const std::string& text, float& out) {
     if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
     out = value;
     return true;
+}
+
+// "A-B" or "A" with 1 <= A <= B <= the last level.
+bool parseLevelRange(const std::string& text, int& first, int& last) {
+    const std::string::size_type dash = text.find('-');
+    if (dash == std::string::npos) {
+        if (!toIntInRange(text, 1, kMaxLevel, first)) return false;
+        last = first;
+        return true;
+    }
+    return toIntInRange(text.substr(0, dash), 1, kMaxLevel, first) &&
+           toIntInRange(text.substr(dash + 1), first, kMaxLevel, last);
+}
+
+bool parseSkills(const std::string& text, std::vector<std::string>& out) {
+    out.clear();
+    std::istringstream names(text);
+    for (std::string name; std::getline(names, name, ',');) {
+        BotSkill skill;
+        if (!botSkillByName(name, skill)) return false;
+        out.push_back(name);
+    }
+    return !out.empty();
 }
 
 bool endsWithPng(const std::string& path) {
@@ -108,6 +134,24 @@ const std::vector<ValueOption>& valueOptions() {
              return true;
          },
          "FRAME:FILE.json with FRAME at least 1"},
+        {"--levels", [](HostOptions& o, const std::string& v) { return parseLevelRange(v, o.firstLevel, o.lastLevel); },
+         "A-B, levels from 1 to 1700"},
+        {"--skill", [](HostOptions& o, const std::string& v) { return parseSkills(v, o.skills); },
+         "strong, average or weak (or several, comma-separated)"},
+        {"--runs", [](HostOptions& o, const std::string& v) { return toIntInRange(v, 1, 1000, o.runs); },
+         "a number of runs from 1 to 1000"},
+        {"--report",
+         [](HostOptions& o, const std::string& v) {
+             o.reportPath = v;
+             return !v.empty();
+         },
+         "a file"},
+        {"--record",
+         [](HostOptions& o, const std::string& v) {
+             o.recordPath = v;
+             return !v.empty();
+         },
+         "a file"},
         {"--scale",
          [](HostOptions& o, const std::string& v) {
              return toFloat(v, o.scale) && o.scale >= kMinScale && o.scale <= kMaxScale;
@@ -124,7 +168,43 @@ bool applySwitch(const std::string& name, HostOptions& options) {
         options.simulateAds = true;
     } else if (name == "--offline") {
         options.offline = true;
+    } else if (name == "--bot") {
+        options.bot = true;
+    } else if (name == "--no-draw") {
+        options.noDraw = true;
     } else {
+        return false;
+    }
+    return true;
+}
+
+bool checkCombination(const HostOptions& o, std::string& error) {
+    if (o.firstLevel > 0 && !o.bot) {
+        error = "--levels is for the autoplayer: add --bot";
+        return false;
+    }
+    if (o.firstLevel > 0 && o.level > 0) {
+        error = "--levels and --level cannot be used together";
+        return false;
+    }
+    if (o.bot && o.firstLevel == 0 && o.level == 0) {
+        error = "--bot needs --level N or --levels A-B";
+        return false;
+    }
+    if (o.firstLevel > 0 && !o.headless) {
+        error = "--levels runs headless: add --headless";
+        return false;
+    }
+    if (o.noDraw && !o.headless) {
+        error = "--no-draw is for headless runs: add --headless";
+        return false;
+    }
+    if (!o.bot && (!o.skills.empty() || !o.reportPath.empty() || o.runs != 1)) {
+        error = "--skill, --runs and --report are for the autoplayer: add --bot";
+        return false;
+    }
+    if (o.bot && !o.scriptPath.empty()) {
+        error = "--bot and --script cannot be used together";
         return false;
     }
     return true;
@@ -181,7 +261,7 @@ ParseResult parseHostOptions(const std::vector<std::string>& args, HostOptions& 
             return ParseResult::Error;
         }
     }
-    return ParseResult::Run;
+    return checkCombination(options, error) ? ParseResult::Run : ParseResult::Error;
 }
 
 std::string hostUsage() {
@@ -211,6 +291,14 @@ std::string hostUsage() {
            "  --simulate-ads          show advertisements as a labelled overlay that closes\n"
            "                          after 2 s or on its close button\n"
            "  --offline               report no network to the game\n"
+           "  --record FILE           write the session's input as a --script file, with its seed\n"
+           "                          and frame count in the header; replays with --script\n"
+           "  --bot                   the autoplayer plays --level N (or --levels A-B)\n"
+           "  --levels A-B            with --bot --headless: play every level of the range in turn\n"
+           "  --skill S[,S...]        strong (default), average, weak\n"
+           "  --runs N                seeded runs per level and skill (default 1)\n"
+           "  --report FILE.csv       one line per finished autoplayer run\n"
+           "  --no-draw               headless without drawing (fast; screenshots still work)\n"
            "  --help                  this text\n";
 }
 

@@ -28,6 +28,15 @@ struct HostOptions {
     float scale = 0.0f;    // 0: fit the screen (window), 1 (headless)
     bool simulateAds = false;
     bool offline = false;
+    // Autoplay: --bot plays --level N, or every level of --levels A-B in turn.
+    bool bot = false;
+    int firstLevel = 0;  // --levels; 0: none
+    int lastLevel = 0;
+    std::vector<std::string> skills;  // empty: strong
+    int runs = 1;                     // seeded runs per level and skill
+    std::string reportPath;           // the run table, CSV
+    std::string recordPath;           // --record: the session's input as a script
+    bool noDraw = false;              // headless without drawing
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -106,6 +107,71 @@ std::vector<ScriptEvent> parseInputScript(const std::string& text, const ScriptP
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     return events;
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+namespace {
+
+// "# key VALUE" with VALUE a whole number; false for any other line.
+bool headerValue(const std::string& line, const char* key, long long& out) {
+    std::istringstream words(line);
+    std::string hash, word, value, rest;
+    if (!(words >> hash >> word >> value) || hash != "#" || word != key || (words >> rest)) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(value.c_str(), &end, 10);
+    if (errno != 0 || end != value.c_str() + value.size()) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+ScriptHeader readScriptHeader(const std::string& text) {
+    ScriptHeader header;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string::size_type first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        if (line[first] != '#') break;  // the header ends at the first event
+        long long v = 0;
+        if (headerValue(line, "seed", v)) {
+            header.hasSeed = true;
+            header.seed = static_cast<long>(v);
+        } else if (headerValue(line, "clock", v) && v >= 0) {
+            header.hasClock = true;
+            header.clockSec = v;
+        } else if (headerValue(line, "level", v) && v >= 1 && v <= 1700) {
+            header.level = static_cast<int>(v);
+        } else if (headerValue(line, "frames", v) && v >= 1 && v <= 1000000000) {
+            header.frames = static_cast<int>(v);
+        }
+    }
+    return header;
+}
+
+std::string formatScriptEvent(const ScriptEvent& e) {
+    char text[128];
+    switch (e.kind) {
+        case ScriptEvent::Kind::Down:
+        case ScriptEvent::Kind::Move:
+        case ScriptEvent::Kind::Up: {
+            const char* word = e.kind == ScriptEvent::Kind::Down ? "down" : e.kind == ScriptEvent::Kind::Move ? "move" : "up";
+            // 9 significant digits bring a float back exactly.
+            std::snprintf(text, sizeof text, "%d %s %.9g %.9g", e.frame, word, static_cast<double>(e.x),
+                          static_cast<double>(e.y));
+            break;
+        }
+        case ScriptEvent::Kind::Key: std::snprintf(text, sizeof text, "%d key %d", e.frame, e.keyCode); break;
+        case ScriptEvent::Kind::Back: std::snprintf(text, sizeof text, "%d back", e.frame); break;
+        case ScriptEvent::Kind::Background: std::snprintf(text, sizeof text, "%d background", e.frame); break;
+        case ScriptEvent::Kind::Foreground: std::snprintf(text, sizeof text, "%d foreground", e.frame); break;
+    }
+    return text;
 }
 
 }  // namespace desktop

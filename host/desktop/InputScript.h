@@ -29,4 +29,22 @@ using ScriptProblem = std::function<void(int line, const std::string& why)>;
 // order in the text.
 std::vector<ScriptEvent> parseInputScript(const std::string& text, const ScriptProblem& problem);
 
+// What a recorded script says about the run it came from, in comment lines
+// before its first event ("# seed N", "# clock N", "# level N", "# frames N"),
+// so older readers still take the script as it is.
+struct ScriptHeader {
+    bool hasSeed = false;
+    long seed = 0;
+    bool hasClock = false;
+    long long clockSec = 0;  // the game clock at frame 0, whole seconds
+    int level = 0;           // 0: none
+    int frames = 0;          // 0: none
+};
+
+ScriptHeader readScriptHeader(const std::string& text);
+
+// One event line in the script's own spelling; touch coordinates keep
+// every bit of their float value.
+std::string formatScriptEvent(const ScriptEvent& event);
+
 }  // namespace desktop
