@@ -110,7 +110,8 @@ bool readMapState(MapState& s) {
             s.iconLevel = level;
         }
         const float screenY = rect.getMidY() + s.offsetY;
-        if (screenY >= 0.0f && screenY <= view->getViewSize().height) s.visibleLevels.push_back(level);
+        const bool onScreen = screenY >= 0.0f && screenY <= view->getViewSize().height;
+        if (onScreen && level <= GameMainPage::kLastLevel) s.visibleLevels.push_back({level, rect.getMidX(), screenY});
     }
     if (page->isMoving()) {
         s.moving = true;

@@ -57,7 +57,13 @@ struct MapState {
     float cloudY = 0.0f;
     int cloudLevel = 0;           // g_nPreYun_Level
     bool touchEnabled = false;
-    std::vector<int> visibleLevels;  // buttons whose centre is on screen
+    // Buttons whose centre is on screen, with that centre (design units, y up).
+    struct Button {
+        int level = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    std::vector<Button> visibleLevels;
 };
 
 // Fills `state` and returns true while a map page is open.

@@ -124,11 +124,13 @@ json buildStateDump(const long long frame) {
     // World map: present while the map page is open.
     MapState map;
     if (readMapState(map)) {
+        json buttons = json::array();
+        for (const MapState::Button& b : map.visibleLevels) buttons.push_back({{"level", b.level}, {"x", b.x}, {"y", b.y}});
         dump["map"] = json{{"offsetY", map.offsetY},       {"contentHeight", map.contentHeight},
                            {"segments", map.segments},     {"segmentFiles", map.segmentFiles},
                            {"iconLevel", map.iconLevel},   {"moving", map.moving},
                            {"cloudY", map.cloudY},         {"cloudLevel", map.cloudLevel},
-                           {"touchEnabled", map.touchEnabled}, {"visibleLevels", map.visibleLevels}};
+                           {"touchEnabled", map.touchEnabled}, {"visibleLevels", buttons}};
     }
     return dump;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/UserDataManager.h"
@@ -106,6 +107,47 @@ TEST_F(MapJourney, MidGamePlayerSeesTheMapAroundTheHighestLevel) {
     ASSERT_TRUE(state.contains("map")) << state;
     EXPECT_EQ(state["map"]["segments"], nlohmann::json::array({2, 3, 4, 5}));
     EXPECT_EQ(state["map"]["iconLevel"], 40);
+}
+
+// Where a level's button is on screen in a dump, or (-1, -1).
+std::pair<int, int> buttonOf(const nlohmann::json& state, const int level) {
+    if (!state.contains("map")) return {-1, -1};
+    for (const nlohmann::json& b : state["map"]["visibleLevels"])
+        if (b["level"] == level) return {static_cast<int>(b["x"].get<float>()), static_cast<int>(b["y"].get<float>())};
+    return {-1, -1};
+}
+
+TEST_F(MapJourney, FromTheCoverThroughTheMapAndThePreviewIntoALevel) {
+    ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
+    writeRecord([] {
+        UserDataManager::g_nAvailable_Level = 40;
+        UserDataManager::g_nPre_Level = 40;
+        UserDataManager::g_nPreYun_Level = 40;
+    });
+    // A look first: where the map puts level 39. Runs repeat with the seed.
+    ASSERT_EQ(run({tapPlay()}, 560, "--dump-at 550:" + quote((dir / "look.json").string())), 0) << log();
+    const nlohmann::json look = dump("look.json");
+    const auto [x, y] = buttonOf(look, 39);
+    ASSERT_GT(y, 0) << look;
+    EXPECT_EQ(look["map"]["touchEnabled"], true);
+
+    const std::string tapLevel = "570 down " + std::to_string(x) + " " + std::to_string(y) + "\n572 up " +
+                                 std::to_string(x) + " " + std::to_string(y);
+    // The preview's play button, once the dialog has dropped in.
+    const std::string tapStart = "680 down 360 380\n682 up 360 380";
+    ASSERT_EQ(run({tapPlay(), tapLevel, tapStart}, 900,
+                  "--dump-at 650:" + quote((dir / "preview.json").string()) + " --dump-state " +
+                      quote((dir / "level.json").string())),
+              0)
+        << log();
+    const nlohmann::json preview = dump("preview.json");
+    EXPECT_EQ(preview["pages"], nlohmann::json::array({"GameMainPage", "SelectLevelPage"})) << preview["pages"];
+    EXPECT_EQ(preview["player"]["g_nCurrent_level"], 39);
+    const nlohmann::json level = dump("level.json");
+    ASSERT_FALSE(level.is_discarded());
+    EXPECT_EQ(level["pages"], nlohmann::json::array({"GameLayerPage"})) << level["pages"];
+    EXPECT_EQ(level["level"], 39);
+    EXPECT_FALSE(level.contains("map")) << "the map page is gone";
 }
 
 TEST_F(MapJourney, NearlyFinishedPlayerSeesTheLastLevelsAndTheComingSoonNotice) {

@@ -44,6 +44,10 @@ protected:
         return page->levelCentre(level) + engine::Vec2(0.0f, 80.0f);
     }
     static bool near(const engine::Vec2& a, const engine::Vec2& b) { return (a - b).length() < 0.5f; }
+    // On the spot or hopping there (10 high).
+    static bool hoppingOn(const engine::Vec2& icon, const engine::Vec2& spot) {
+        return std::fabs(icon.x - spot.x) < 0.5f && icon.y > spot.y - 0.5f && icon.y < spot.y + 10.5f;
+    }
 };
 
 TEST_F(MapProgressTest, AfterLevelOneTheIconWalksAndTheGiftBoxDropsOntoLevelFive) {
@@ -159,6 +163,26 @@ TEST_F(MapProgressTest, TheLastLevelShowsTheComingSoonNoticeOverTheCloud) {
         held = nullptr;
         page->removeFromParent();
     }
+}
+
+TEST_F(MapProgressTest, TheLastLevelIsTheEndOfTheRoad) {
+    // Level 1699 won: the icon walks onto 1700 and its preview opens.
+    GameMainPage* page = afterWinning(1699, 1700);
+    EXPECT_FLOAT_EQ(page->getCloudTargetY(), 450.0f) << "the cloud stays";
+    step(kSecond * 3);
+    EXPECT_TRUE(hoppingOn(page->getPlayerIcon()->getPosition(), iconSpot(page, 1700)));
+    EXPECT_EQ(previews(), (std::vector<int>{1700}));
+    held = nullptr;
+    page->removeFromParent();
+    for (SelectLevelPage* p : dialogs<SelectLevelPage>()) p->removeFromParent();
+    // Level 1700 won: the settlement unlocks nothing more, so nothing moves on.
+    UserDataManager::g_nPre_Level = 1700;
+    page = openMap(false, false);
+    EXPECT_FALSE(page->isMoving());
+    EXPECT_EQ(UserDataManager::g_nPreYun_Level, 1700);
+    step(kSecond * 3);
+    EXPECT_TRUE(previews().empty());
+    EXPECT_TRUE(hoppingOn(page->getPlayerIcon()->getPosition(), iconSpot(page, 1700)));
 }
 
 TEST_F(MapProgressTest, BackFromALevelToRetryTheMapReopensItsPreview) {
