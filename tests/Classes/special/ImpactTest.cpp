@@ -268,6 +268,31 @@ TEST_F(ImpactTest, ABrushPaintsItsNeighboursInTheShotsColourWithoutPopping) {
     EXPECT_EQ(g_nscore, 0);
 }
 
+TEST_F(ImpactTest, AMagnifierOnATallBoardShowsItsTopAndComesBack) {
+    std::vector<std::string> rows(15, "R.R.R.R.R.R");
+    Level level = board(rows, {{13, 5, 110}});
+    level.rows = 16;
+    GameLayer* layer = play(level);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GT(layer->usedRows, 10);
+    const engine::Vec2 home = layer->bubbleLayer->getPosition();
+    engine::Node* swap = layer->getChildByTag(GameLayer::kSwapControlTag);
+    ASSERT_NE(swap, nullptr);
+    land(0, cellAt(14, 5));
+    EXPECT_FALSE(occupied(13, 5));
+    EXPECT_FALSE(occupied(14, 5));
+    EXPECT_GT(layer->bubbleLayer->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(swap->isVisible());
+    bool sawTop = false;
+    for (int i = 0; i < 400 && layer->bubbleLayer->getNumberOfRunningActions() > 0; ++i) {
+        step();
+        sawTop = sawTop || layer->bubbleLayer->getPositionY() < home.y - 53.0f;
+    }
+    EXPECT_TRUE(sawTop) << "the board moved down to show its top rows";
+    EXPECT_EQ(layer->bubbleLayer->getPosition(), home);
+    EXPECT_TRUE(swap->isVisible());
+}
+
 TEST_F(ImpactTest, NeighbourEffectsOfTheLandedCell) {
     // The shot lands blue in (1, 5) under the special at (0, 5).
     struct Case {
