@@ -24,6 +24,7 @@
 #include "pages/GameLayerPage.h"
 #include "pages/GameMainPage.h"
 #include "pages/LoadingSwitchPage.h"
+#include "pages/RatePage.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -333,8 +334,8 @@ engine::SkeletonAnimation* SettlementPage::getHeart(const int slot) const {
 }
 
 void SettlementPage::showRatePage() {
-    // TODO: pop up RatePage::create() at kRateZOrder with the backdrop once the rate dialog exists.
-    engine::log("SETTLE: the rate dialog is not available");
+    UILayer* ui = UILayer::getCurrent();
+    if (RatePage* rate = ui ? RatePage::create() : nullptr) ui->popup(rate, kRateZOrder, true, true);
 }
 
 void SettlementPage::showPassLevelAD(const int kind) { requestPassLevelAd(kind); }
@@ -391,13 +392,7 @@ void SettlementPage::goBackMainPage(engine::Node*, const bool fromCover, const b
         if (ui) ui->popup(map, 0, false, false);
         return;
     }
-    if (GameLayer* layer = host->getGameLayer()) {
-        // The host page lives to the end of the frame and still points at
-        // its layer, so the layer stays alive (detached) that long too.
-        layer->retain();
-        layer->autorelease();
-        layer->removeFromParentAndCleanup(true);
-    }
+    host->removeGameLayer();
     host->replaceBy(map, 0, false, false);
 }
 

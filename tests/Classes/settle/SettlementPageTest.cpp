@@ -9,6 +9,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/Timeline.h"
 #include "engine/text/Label.h"
+#include "pages/RatePage.h"
 
 namespace {
 
@@ -150,6 +151,16 @@ TEST_F(SettlementPageTest, AWinShowsItsButtonsAndTheRateButtonFromLevelFive) {
         EXPECT_EQ(isShown(page, SettlementPage::kRateBlock), level >= 5);
         EXPECT_EQ(isTouchArea(page, SettlementPage::kRateBlock), level >= 5);
         EXPECT_FALSE(isShown(page, SettlementPage::kRetryBlock));
+        // Level 5 asks for a rating by itself, with the continue button.
+        EXPECT_EQ(pagesOf<TAVO_GAME_LIB::RatePage>().size(), level == 5 ? 1u : 0u);
+        if (level == 6) {
+            tapBlock(SettlementPage::kForm, SettlementPage::kRateBlock);
+            step(30);
+            EXPECT_EQ(pagesOf<TAVO_GAME_LIB::RatePage>().size(), 1u);
+            // The rate dialog owns the back key; the result page stays.
+            key(engine::KeyCode::KEY_BACK);
+            EXPECT_FALSE(page->isLeaving());
+        }
         clearPages();
     }
 }
@@ -263,6 +274,47 @@ TEST_F(SettlementPageTest, ContinueAsksForThePassLevelAdThatTheLevelEarns) {
     tapBlock(SettlementPage::kForm, SettlementPage::kContinueBlock);
     step(60);
     EXPECT_EQ(countCalls("showFullAd"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// From a level being played: the play layer's end opens the result page over
+// the in-play page, and leaving it takes the play layer and the in-play page
+// away for the map.
+TEST_F(SettlementPageTest, TheEndOfALevelOpensThePageAndLeavingReplacesTheLevelByTheMap) {
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "won" : "lost");
+        UserDataManager::g_nAvailable_Level = 3;
+        UserDataManager::g_nlive = 5;
+        auto* game = TAVO_GAME_LIB::GameLayerPage::create(3);
+        ASSERT_NE(game, nullptr);
+        ui->popup(game, 0, false, false);
+        step(30);
+        GameLayer* layer = game->getGameLayer();
+        ASSERT_NE(layer, nullptr);
+        g_nscore = g_LevelInfoData ? g_LevelInfoData->star2 : 0;
+        if (win)
+            layer->goto_completelayer();
+        else
+            layer->goto_gamefaillayer();
+        const auto results = pagesOf<SettlementPage>();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0]->getLocalZOrder(), SettlementPage::kZOrder);
+        EXPECT_NE(ui->findBackdrop(TAVO_GAME_LIB::UILayer::kBackdropTag, SettlementPage::kZOrder), nullptr);
+        step(240);
+        EXPECT_EQ(results[0]->getStars(), win ? 2 : 0);
+        tapBlock(SettlementPage::kForm, win ? SettlementPage::kContinueBlock : SettlementPage::kRetryBlock);
+        step(60);
+        EXPECT_TRUE(pagesOf<SettlementPage>().empty());
+        EXPECT_TRUE(pagesOf<TAVO_GAME_LIB::GameLayerPage>().empty());
+        EXPECT_EQ(ui->getGameLayerPage(), nullptr);
+        ASSERT_EQ(pagesOf<GameMainPage>().size(), 1u);
+        EXPECT_EQ(pagesOf<GameMainPage>()[0]->isReopenLevel(), !win);
+        EXPECT_EQ(UserDataManager::g_nAvailable_Level, win ? 4 : 3);
+        clearPages();
+    }
 }
 
 }  // namespace
