@@ -4,7 +4,6 @@
 #include "data/UserDataManager.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/RichText.h"
-#include "game/GameLayer.h"
 #include "models/CacheHelper.h"
 #include "pages/GameLayerPage.h"
 #include "pages/GameMainPage.h"
@@ -140,7 +139,7 @@ void BackHomePage::leaveToMap(const bool reopenLevel) {
     GameLayerPage* host = livePage(page);
     if (!host) return;
     const engine::RefPtr<GameLayerPage> holdHost(host);
-    if (GameLayer* layer = host->getGameLayer()) layer->removeFromParentAndCleanup(true);
+    host->removeGameLayer();
     host->replaceBy(GameMainPage::create(false, reopenLevel), 0, false, false);
 }
 

@@ -13,6 +13,8 @@
 #include "pages/BackHomePage.h"
 #include "pages/CloseAdPage.h"
 #include "pages/GameExitPage.h"
+#include "game/GameLayer.h"
+#include "pages/GameLayerPage.h"
 #include "pages/LifePage.h"
 #include "pages/LockedPage.h"
 #include "pages/RatePage.h"
@@ -103,6 +105,34 @@ TEST_F(DialogScreenshotTest, EveryDialogDrawsItsPanelAndItsTexts) {
         UILayer::getCurrent()->getPageRoot()->removeAllChildren();
         step();
     }
+}
+
+TEST_F(DialogScreenshotTest, TheQuitConfirmationDimsTheLevelBehindIt) {
+    // Level 12 opens without a hint or a gift in the way.
+    UserDataManager::g_nAvailable_Level = 12;
+    UserDataManager::g_nCurrent_level = 12;
+    UserDataManager::g_nlive = 4;
+    GameLayerPage* level = GameLayerPage::create(12);
+    ASSERT_NE(level, nullptr);
+    const engine::RefPtr<GameLayerPage> hold(level);
+    UILayer::getCurrent()->popup(level, 0, false, false);
+    step(2);
+    ASSERT_NE(level->getGameLayer(), nullptr);
+    level->getGameLayer()->curtainHasReady();
+    step(400);
+    EXPECT_TRUE(renderer->saveToPNG((dir / "level.png").string()));
+    show(BackHomePage::create(level, false), 1020, false);
+    step(30);
+    EXPECT_TRUE(renderer->saveToPNG((dir / "backhome-over-level.png").string()));
+    const engine::Vec2 sky(20, 640);
+    const Color4B dimmed = renderer->readWorldPixel(sky);
+    UILayer::getCurrent()->findBackdrop(UILayer::kBackdropTag, 1020)->setVisible(false);
+    step();
+    const Color4B bare = renderer->readWorldPixel(sky);
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (bare.r + bare.g + bare.b) / 2)
+        << int(bare.r) << "," << int(bare.g) << "," << int(bare.b) << " -> " << int(dimmed.r) << "," << int(dimmed.g)
+        << "," << int(dimmed.b);
+    for (UIPage* p : pages()) p->removeFromParent();
 }
 
 }  // namespace

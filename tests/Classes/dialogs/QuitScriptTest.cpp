@@ -1,0 +1,85 @@
+// The desktop program leaves level 12 after a shot through the quit
+// confirmation: home ends on the map, replay on the map with the level's
+// preview open again, and either way a life is spent.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
+
+std::string quote(const std::string& text) { return "'" + text + "'"; }
+
+nlohmann::json readDump(const fs::path& path) {
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json dump = nlohmann::json::parse(text, nullptr, false);
+    return dump.is_discarded() || !dump.is_object() ? nlohmann::json::object() : dump;
+}
+
+std::vector<std::string> pagesOf(const nlohmann::json& dump) {
+    std::vector<std::string> names;
+    if (!dump.contains("pages") || !dump["pages"].is_array()) return names;
+    for (const nlohmann::json& name : dump["pages"])
+        if (name.is_string()) names.push_back(name.get<std::string>());
+    return names;
+}
+
+int livesOf(const nlohmann::json& dump) {
+    if (!dump.contains("player") || !dump["player"].is_object()) return -1;
+    const nlohmann::json& lives = dump["player"]["g_nlive"];
+    return lives.is_number_integer() ? lives.get<int>() : -1;
+}
+
+TEST(QuitScript, ConfirmingAfterAShotSpendsALifeAndEndsOnTheMap) {
+    ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
+    // Design units, y up: the level takes touches by frame 440; pause is the
+    // round button in the top right; home and replay are the pause dialog's
+    // round buttons; confirm is the quit confirmation's right button.
+    const std::string shotAndPause = "500 down 355 900\n501 up 355 900\n650 down 666 1220\n651 up 666 1220\n";
+    const std::string confirm = "820 down 495 470\n821 up 495 470\n";
+    struct Case {
+        const char* name;
+        std::string leave;
+        std::vector<std::string> finalPages;
+    };
+    const Case cases[] = {
+        {"home", "750 down 230 468\n751 up 230 468\n", {"GameMainPage"}},
+        {"replay", "750 down 490 468\n751 up 490 468\n", {"GameMainPage", "SelectLevelPage"}},
+    };
+    const fs::path root = fs::temp_directory_path() / ("bubbles_quit_script_" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = root / c.name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "script.txt") << shotAndPause << c.leave << confirm;
+        const std::string command =
+            quote(program().string()) + " --headless --assets " + quote(BUBBLES_ASSET_ROOT) + " --data-dir " +
+            quote((dir / "data").string()) + " --level 12 --seed 1 --frames 1100 --script " +
+            quote((dir / "script.txt").string()) + " --dump-at 810:" + quote((dir / "asking.json").string()) +
+            " --dump-state " + quote((dir / "end.json").string()) + " >" + quote((dir / "log.txt").string()) +
+            " 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        const nlohmann::json asking = readDump(dir / "asking.json");
+        const nlohmann::json end = readDump(dir / "end.json");
+        EXPECT_EQ(pagesOf(asking), (std::vector<std::string>{"GameLayerPage", "BackHomePage"}));
+        EXPECT_EQ(pagesOf(end), c.finalPages);
+        EXPECT_EQ(livesOf(end), livesOf(asking) - 1);
+    }
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(root, ec);
+}
+
+}  // namespace
