@@ -217,12 +217,6 @@ public:
     void clearAroundBubble(const engine::Vec2& cell, int kind);
     // The cell is cleared and its bubble pops with points after `delaySec`.
     void popCellWithPoints(const engine::Vec2& cell, float delaySec = 0.0f);
-    // The cell is cleared and a copy of its bubble pops in its place.
-    void popCellClone(const engine::Vec2& cell);
-    // The whole colour-changer at `cell` pops, each part in its colour.
-    void popChangerGroup(const engine::Vec2& cell);
-    // A gift bubble's booster flies from the cell to its button.
-    void throwGiftBooster(const engine::Vec2& from);
     // True once a death bubble has decided this landing's level.
     bool deathStruck = false;
     // --- end of Impact effects of special bubbles

@@ -90,6 +90,56 @@ void playUmbrellaHit(MySprite* anchor) {
     if (auto* small = dynamic_cast<SmallUmbrellaBubble*>(anchor)) small->hitOnce();
 }
 
+// A gift bubble's booster flies from the landed cell to its button, where
+// its uses arrive.
+void throwGiftBooster(GameLayer& layer, const engine::Vec2& from) {
+    MySprite* booster = layer.createFlowerBubble();
+    const int side = layer.flyingPropSide;
+    engine::Sprite* button = side == GameLayer::kRightPropSide ? layer.rightPropButton : layer.leftPropButton;
+    if (!booster || !layer.bubbleLayer || !button) {
+        // Nothing to show in flight: the uses still arrive.
+        layer.dropToTargetPos(nullptr, side);
+        return;
+    }
+    const engine::Vec2 target = layer.bubbleLayer->convertToNodeSpace(layer.convertToWorldSpace(button->getPosition()));
+    booster->setPosition(layer.getBubblePosition(rowOf(from), columnOf(from)));
+    layer.bubbleLayer->addChild(booster, 10);
+    GameLayer* owner = &layer;
+    booster->runAction(engine::Sequence::create(
+        engine::MoveTo::create(kGiftFlightSec, target),
+        engine::CallFuncN::create([owner, side](engine::Node* node) { owner->dropToTargetPos(node, side); })));
+}
+
+// The cell is cleared and a copy of its bubble pops in its place; a
+// colour-changer's copy takes the cell's colour for its particles.
+void popCellClone(GameLayer& layer, const engine::Vec2& cell) {
+    LevelCell* model = cellAt(cell);
+    if (!model || !layer.bubbleLayer) return;
+    MySprite* bubble = layer.getBubbleSprite(cell);
+    if (bubble && isChanger(bubble->kind)) bubble->subType = model->dataValue + 1;
+    layer.clear_bubble(rowOf(cell), columnOf(cell));
+    if (!bubble) return;
+    if (MySprite* copy = bubble->clone()) {
+        copy->setPosition(bubble->getPosition());
+        copy->setScale(bubble->getScaleX(), bubble->getScaleY());
+        layer.bubbleLayer->addChild(copy);
+        GameLayer* owner = &layer;
+        copy->runAction(engine::Sequence::create(
+            engine::ToggleVisibility::create(),
+            engine::CallFuncN::create([owner](engine::Node* node) { owner->effect_clusteringsuccess(node); })));
+    }
+    bubble->removeFromParentAndCleanup(true);
+}
+
+// The whole colour-changer at `cell` pops, each part in its colour.
+void popChangerGroup(GameLayer& layer, const engine::Vec2& cell) {
+    const LevelCell* model = cellAt(cell);
+    if (!model || !model->occupied) return;
+    CellList parts;
+    layer.find_bubbleset(cell, model->typeID, true, parts);
+    for (const engine::Vec2& part : parts) popCellClone(layer, part);
+}
+
 }  // namespace
 
 // --- Notes of the group searches --------------------------------------------------
@@ -304,7 +354,7 @@ void GameLayer::doFlowerLogic(const engine::Vec2& cell) {
         MySprite* gift = getBubbleSprite(at);
         clear_bubble(rowOf(at), columnOf(at));
         if (gift) gift->die();
-        throwGiftBooster(cell);
+        throwGiftBooster(*this, cell);
     });
 }
 
@@ -316,25 +366,8 @@ void GameLayer::doFlowerLogic1(const engine::Vec2& cell) {
         MySprite* gift = getBubbleSprite(at);
         clear_bubble(rowOf(at), columnOf(at));
         if (gift) gift->die();
-        throwGiftBooster(cell);
+        throwGiftBooster(*this, cell);
     });
-}
-
-void GameLayer::throwGiftBooster(const engine::Vec2& from) {
-    MySprite* booster = createFlowerBubble();
-    const int side = flyingPropSide;
-    engine::Sprite* button = side == kRightPropSide ? rightPropButton : leftPropButton;
-    if (!booster || !bubbleLayer || !button) {
-        // Nothing to show in flight: the uses still arrive.
-        dropToTargetPos(nullptr, side);
-        return;
-    }
-    const engine::Vec2 target = bubbleLayer->convertToNodeSpace(convertToWorldSpace(button->getPosition()));
-    booster->setPosition(getBubblePosition(rowOf(from), columnOf(from)));
-    bubbleLayer->addChild(booster, 10);
-    booster->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kGiftFlightSec, target),
-        engine::CallFuncN::create([this, side](engine::Node* node) { dropToTargetPos(node, side); })));
 }
 
 // --- Random -----------------------------------------------------------------------------
@@ -380,32 +413,6 @@ void GameLayer::popCellWithPoints(const engine::Vec2& cell, const float delaySec
     bubble->runAction(engine::Sequence::create(engine::DelayTime::create(delaySec), engine::CallFuncN::create(pop)));
 }
 
-void GameLayer::popCellClone(const engine::Vec2& cell) {
-    LevelCell* model = cellAt(cell);
-    if (!model || !bubbleLayer) return;
-    MySprite* bubble = getBubbleSprite(cell);
-    if (bubble && isChanger(bubble->kind)) bubble->subType = model->dataValue + 1;
-    clear_bubble(rowOf(cell), columnOf(cell));
-    if (!bubble) return;
-    if (MySprite* copy = bubble->clone()) {
-        copy->setPosition(bubble->getPosition());
-        copy->setScale(bubble->getScaleX(), bubble->getScaleY());
-        bubbleLayer->addChild(copy);
-        copy->runAction(engine::Sequence::create(
-            engine::ToggleVisibility::create(),
-            engine::CallFuncN::create([this](engine::Node* node) { effect_clusteringsuccess(node); })));
-    }
-    bubble->removeFromParentAndCleanup(true);
-}
-
-void GameLayer::popChangerGroup(const engine::Vec2& cell) {
-    const LevelCell* model = cellAt(cell);
-    if (!model || !model->occupied) return;
-    CellList parts;
-    find_bubbleset(cell, model->typeID, true, parts);
-    for (const engine::Vec2& part : parts) popCellClone(part);
-}
-
 // --- Bomb ---------------------------------------------------------------------------------
 
 void GameLayer::dobombLogic(const engine::Vec2& bombAt) {
@@ -429,10 +436,10 @@ void GameLayer::dobombLogic(const engine::Vec2& bombAt) {
             break;
         }
         if (isChanger(kind)) {
-            popChangerGroup(at);
+            popChangerGroup(*this, at);
             break;
         }
-        if (getBubbleSprite(at)) popCellClone(at);
+        if (getBubbleSprite(at)) popCellClone(*this, at);
     }
     effect_specialbubble(bombAt, kBombShot);
     remove_bubble(bombAt);
@@ -588,7 +595,7 @@ void GameLayer::effect_bluefire(const engine::Vec2&) {
             const LevelCell& model = g_LevelInfoData->cells[row][column];
             if (!model.occupied) continue;
             if (isChanger(model.typeID)) {
-                popChangerGroup(cellPoint(row, column));
+                popChangerGroup(*this, cellPoint(row, column));
                 break;
             }
             popCellWithPoints(cellPoint(row, column));

@@ -85,6 +85,7 @@ void popOnArrival(GameLayer& layer, MySprite* target) {
 // --- Bow ------------------------------------------------------------------------------
 
 void GameLayer::doCollideBowLogic(const engine::Vec2& cell) {
+    if (bowList.empty()) return;
     const engine::Vec2 bowCell = bowList.front();
     bowList.clear();
     MySprite* bow = getBubbleSprite(bowCell);
@@ -126,6 +127,7 @@ void GameLayer::doCollideBowLogic(const engine::Vec2& cell) {
 // --- UFO and black hole ----------------------------------------------------------------------
 
 void GameLayer::doCollideUFOLogic(const engine::Vec2& cell) {
+    if (ufoList.empty()) return;
     const engine::Vec2 target = ufoList.front();
     ufoList.clear();
     LevelCell* model = cellAt(target);
@@ -212,6 +214,7 @@ void GameLayer::doCollideBrushLogic(const engine::Vec2& cell) {
 // --- Darts ----------------------------------------------------------------------------------------
 
 void GameLayer::doCollideDartLogic(const engine::Vec2& cell) {
+    if (dartList.empty()) return;
     const engine::Vec2 dartCell = dartList.front();
     dartList.clear();
     MySprite* dart = getBubbleSprite(dartCell);
