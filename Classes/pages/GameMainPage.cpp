@@ -99,6 +99,10 @@ void GameMainPage::slideInHeader() {
 void GameMainPage::onExit() {
     UIPage::onExit();
     KeluSDK::closeBanner();
+    // The ticks counted the pool while the map was open; the next map adds
+    // only the time from here, not the time since the life was spent again.
+    if (!firstTick && UserDataManager::current_play_time != 0)
+        UserDataManager::current_play_time = UserDataManager::secondsOfYear(UserDataManager::now());
 }
 
 void GameMainPage::onOpShowReady() {

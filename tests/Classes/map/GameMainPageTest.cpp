@@ -187,6 +187,13 @@ TEST_F(GameMainPageTest, TapsOpenLevelsButDragsDoNot) {
     int notices = 0;
     for (engine::Node* child : page->getChildren()) notices += child->getTag() == GameMainPage::kNoNetworkTag;
     EXPECT_EQ(notices, 1) << "at most one notice";
+    // The veil holds the map still too.
+    const float offset = page->getScrollView()->getContentOffset().y;
+    touchDown(360.0f, 500.0f);
+    touchMove(360.0f, 600.0f);
+    touchMove(360.0f, 700.0f);
+    touchUp(360.0f, 700.0f);
+    EXPECT_FLOAT_EQ(page->getScrollView()->getContentOffset().y, offset);
     step(121);
     EXPECT_EQ(page->getNoNetworkNode(), nullptr);
     EXPECT_TRUE(page->isTouchEnable());

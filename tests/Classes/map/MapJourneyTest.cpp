@@ -90,6 +90,39 @@ protected:
     fs::path shots;
 };
 
+// Where a level's button is on screen in a dump, or (-1, -1).
+std::pair<int, int> buttonOf(const nlohmann::json& state, const int level) {
+    if (!state.contains("map")) return {-1, -1};
+    for (const nlohmann::json& b : state["map"]["visibleLevels"])
+        if (b["level"] == level) return {static_cast<int>(b["x"].get<float>()), static_cast<int>(b["y"].get<float>())};
+    return {-1, -1};
+}
+
+TEST_F(MapJourney, NewPlayerAfterTheFirstLevelSeesTheIconWalkOnToLevelTwo) {
+    ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
+    writeRecord([] {
+        UserDataManager::g_nAvailable_Level = 2;
+        UserDataManager::g_nPre_Level = 1;
+        UserDataManager::g_nlevel_star[0] = 2;
+    });
+    const std::string shot = (shots / "map-new-player.png").string();
+    ASSERT_EQ(run({tapPlay()}, 720,
+                  "--dump-at 470:" + quote((dir / "start.json").string()) + " --screenshot 715:" + quote(shot) +
+                      " --dump-state " + quote((dir / "map.json").string())),
+              0)
+        << log();
+    const nlohmann::json start = dump("start.json");
+    ASSERT_TRUE(start.contains("map")) << start;
+    EXPECT_EQ(start["map"]["segments"], nlohmann::json::array({0, 1, 2, 3}));
+    EXPECT_EQ(start["map"]["moving"], true);
+    EXPECT_EQ(start["player"]["g_nPre_Level"], 2) << "the marker's move is recorded at once";
+    const nlohmann::json state = dump("map.json");
+    EXPECT_EQ(state["map"]["iconLevel"], 2);
+    EXPECT_EQ(state["map"]["touchEnabled"], true) << "from the cover nothing else plays";
+    EXPECT_EQ(state["pages"], nlohmann::json::array({"GameMainPage"}));
+    for (const int level : {1, 2, 3}) EXPECT_GT(buttonOf(state, level).second, 0) << level << " is on screen";
+}
+
 TEST_F(MapJourney, MidGamePlayerSeesTheMapAroundTheHighestLevel) {
     ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
     writeRecord([] {
@@ -107,14 +140,6 @@ TEST_F(MapJourney, MidGamePlayerSeesTheMapAroundTheHighestLevel) {
     ASSERT_TRUE(state.contains("map")) << state;
     EXPECT_EQ(state["map"]["segments"], nlohmann::json::array({2, 3, 4, 5}));
     EXPECT_EQ(state["map"]["iconLevel"], 40);
-}
-
-// Where a level's button is on screen in a dump, or (-1, -1).
-std::pair<int, int> buttonOf(const nlohmann::json& state, const int level) {
-    if (!state.contains("map")) return {-1, -1};
-    for (const nlohmann::json& b : state["map"]["visibleLevels"])
-        if (b["level"] == level) return {static_cast<int>(b["x"].get<float>()), static_cast<int>(b["y"].get<float>())};
-    return {-1, -1};
 }
 
 TEST_F(MapJourney, FromTheCoverThroughTheMapAndThePreviewIntoALevel) {

@@ -99,6 +99,12 @@ TEST_F(MapLivesTest, TimeAwaySinceALifeWasSpentIsAddedOnce) {
     EXPECT_EQ(textIn(page, GameMainPage::kRefillTimerBlock), "01:40");
     step(kSecond);
     EXPECT_EQ(UserDataManager::g_nTime, 1102) << "one second a tick after the time away";
+    // The next visit (no time passes on this clock) adds nothing twice.
+    held = nullptr;
+    page->removeFromParent();
+    page = openMap();
+    step(kSecond + kFrame);
+    EXPECT_EQ(UserDataManager::g_nTime, 1103);
 }
 
 TEST_F(MapLivesTest, OpenLevelsShowTheirPreviewLockedOnesTheNoticeAndWithoutLivesTheLivesDialog) {
