@@ -161,7 +161,8 @@ TEST_F(MapJourney, FromTheCoverThroughTheMapAndThePreviewIntoALevel) {
     // The preview's play button, once the dialog has dropped in.
     const std::string tapStart = "680 down 360 380\n682 up 360 380";
     ASSERT_EQ(run({tapPlay(), tapLevel, tapStart}, 900,
-                  "--dump-at 650:" + quote((dir / "preview.json").string()) + " --dump-state " +
+                  "--dump-at 650:" + quote((dir / "preview.json").string()) + " --screenshot 650:" +
+                      quote((shots / "map-preview.png").string()) + " --dump-state " +
                       quote((dir / "level.json").string())),
               0)
         << log();
@@ -173,6 +174,29 @@ TEST_F(MapJourney, FromTheCoverThroughTheMapAndThePreviewIntoALevel) {
     EXPECT_EQ(level["pages"], nlohmann::json::array({"GameLayerPage"})) << level["pages"];
     EXPECT_EQ(level["level"], 39);
     EXPECT_FALSE(level.contains("map")) << "the map page is gone";
+}
+
+TEST_F(MapJourney, ANewStretchOfTenLevelsLiftsTheCloud) {
+    ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
+    writeRecord([] {
+        UserDataManager::g_nAvailable_Level = 11;
+        UserDataManager::g_nPre_Level = 11;
+        UserDataManager::g_nPreYun_Level = 10;
+    });
+    ASSERT_EQ(run({tapPlay()}, 700,
+                  "--dump-at 470:" + quote((dir / "start.json").string()) + " --screenshot 560:" +
+                      quote((shots / "map-cloud-lift.png").string()) + " --dump-state " +
+                      quote((dir / "end.json").string())),
+              0)
+        << log();
+    const nlohmann::json start = dump("start.json");
+    const nlohmann::json end = dump("end.json");
+    ASSERT_TRUE(start.contains("map") && end.contains("map")) << start << end;
+    EXPECT_EQ(start["map"]["cloudLevel"], 20);
+    EXPECT_EQ(start["map"]["touchEnabled"], false) << "the map waits for the cloud";
+    EXPECT_EQ(end["map"]["touchEnabled"], true);
+    EXPECT_GT(end["map"]["cloudY"].get<float>(), start["map"]["cloudY"].get<float>() + 1000.0f);
+    EXPECT_FLOAT_EQ(end["map"]["contentHeight"].get<float>(), end["map"]["cloudY"].get<float>());
 }
 
 TEST_F(MapJourney, NearlyFinishedPlayerSeesTheLastLevelsAndTheComingSoonNotice) {
