@@ -165,6 +165,8 @@ TEST_F(SelectLevelPageTest, AGiftGivesOneOrTwoDifferentItemsAndPlayHandsThemOn) 
         }
         EXPECT_EQ(page->hasSwapSlot(), std::count(kinds.begin(), kinds.end(), SelectLevelPage::kSwapSlot) == 1);
         EXPECT_EQ(page->hasLongAim(), std::count(kinds.begin(), kinds.end(), SelectLevelPage::kLongAim) == 1);
+        const int firstIcon = kinds.size() == 1 ? SelectLevelPage::kSingleIconBlock : SelectLevelPage::kFirstIconBlock;
+        EXPECT_NE(page->getAppendNodeIn(firstIcon, TAVO_GAME_LIB::UIPage::kAppendedTag), nullptr) << "the icon shows";
         const int panel = kinds.size() == 1 ? SelectLevelPage::kSingleItemBlock : SelectLevelPage::kFirstItemBlock;
         EXPECT_TRUE(isShown(page, panel));
         EXPECT_FALSE(isTouchArea(page, SelectLevelPage::kGiftBlock));

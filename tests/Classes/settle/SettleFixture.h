@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/map/MapFixture.h"
+#include "engine/texture/SpriteFrameCache.h"
 #include "game/GameLayer.h"
 #include "game/LevelInfoData.h"
 #include "pages/GameLayerPage.h"
@@ -35,6 +36,8 @@ protected:
     void SetUp() override {
         MapFixture::SetUp();
         TAVO_GAME_LIB::SmsHelper::getInstance()->setHostBridge(std::make_unique<RecordingBridge>(this));
+        // The gift icons are frames of the bubble sheet, loaded at boot.
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("bubbles.plist");
     }
 
     void TearDown() override {
@@ -46,6 +49,7 @@ protected:
         g_isExt_code = false;
         isShowPassAD = false;
         MapFixture::TearDown();
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
 
     // The level just played, with thresholds 100 / 200 / 300 and this score.
