@@ -272,11 +272,18 @@ TEST_F(BoosterButtonTest, AGiftBubbleBoosterRevivesAUsedUpButtonAndReplacesAnoth
     EXPECT_TRUE(layer->rightPropLabel->isVisible());
     EXPECT_GE(layer->rightPropCount, 1);
 
-    // The left side holds a fire shot: the rainbow takes its place.
+    // The left side holds an armed fire shot: the rainbow takes its place and
+    // the launcher gets its bubble back, so no fire shot goes off on rainbow uses.
+    const int kind = layer->currentKind;
     layer->setPropType(1, 5, true);
+    release(true);
+    ASSERT_EQ(layer->currentKind, 91);
     layer->dropToTargetPos(nullptr, GameLayer::kLeftPropSide);
     EXPECT_EQ(layer->leftPropType, 0);
     EXPECT_LE(layer->leftPropCount, 3);
+    EXPECT_FALSE(layer->leftPropArmed);
+    EXPECT_EQ(layer->currentKind, kind);
+    EXPECT_EQ(layer->shooterBubble->kind, kind);
 }
 
 TEST_F(BoosterButtonTest, AGiftBoxWaitingOnTheSideGoesWhenTheButtonFills) {
