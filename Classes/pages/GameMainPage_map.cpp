@@ -284,8 +284,11 @@ void GameMainPage::scrollViewDidScroll(engine::ScrollView* view) {
             else if (v <= kCloudFadeBottom)
                 cloud->setOpacity(0);
         }
-        if (v < kHalfScreen) {
-            view->setContentOffset(engine::Vec2(ox, kHalfScreen - cloudY), false);
+        // On a map shorter than the screen the bottom rule wins; the two
+        // resets would otherwise call each other for ever.
+        const float limit = std::min(kHalfScreen - cloudY, 0.0f);
+        if (v < kHalfScreen && oy != limit) {
+            view->setContentOffset(engine::Vec2(ox, limit), false);
             return;
         }
     } else if (cloud && cloud->getOpacity() != 255) {

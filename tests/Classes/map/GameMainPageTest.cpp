@@ -3,6 +3,9 @@
 // drags, the back key and the no-network notice.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,28 @@ TEST_F(GameMainPageTest, TapsOpenLevelsButDragsDoNot) {
     step(121);
     EXPECT_EQ(page->getNoNetworkNode(), nullptr);
     EXPECT_TRUE(page->isTouchEnable());
+}
+
+TEST_F(GameMainPageTest, WithoutItsSegmentFilesTheMapIsEmptyButAlive) {
+    // The game's assets without the map segments.
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("bubbles-map-nosegments-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(BUBBLES_ASSET_ROOT, ec))
+        if (entry.path().filename() != "background") std::filesystem::create_symlink(entry.path(), root / entry.path().filename(), ec);
+    engine::FileUtils::getInstance()->setAssetRoot(root.string());
+    playerAt(40);
+    GameMainPage* page = openMap();
+    EXPECT_TRUE(page->getSegmentMaps().empty());
+    EXPECT_TRUE(logged("background2.tmx")) << "the missing file is named";
+    EXPECT_EQ(page->levelRect(40), engine::Rect());
+    step(60);
+    for (float y = 0.0f; y > -3000.0f; y -= 250.0f) scrollTo(page, y);
+    touchDown(360.0f, 500.0f);
+    touchUp(360.0f, 500.0f);
+    EXPECT_TRUE(previews().empty());
+    std::filesystem::remove_all(root, ec);
 }
 
 TEST_F(GameMainPageTest, BackKeyQuitsOnlyWithoutADialog) {
