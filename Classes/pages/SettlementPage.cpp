@@ -266,6 +266,7 @@ void SettlementPage::putFinger(const int block, const engine::Vec2& at) {
 }
 
 void SettlementPage::showZangAction() {
+    if (leaving) return;  // the player left before the buttons came
     if (stars > 0) addStarBlink(kFirstStarBlock, kStarBlinkRaise1);
     if (level < kRateLevel) {
         showResumeAction();
@@ -278,6 +279,7 @@ void SettlementPage::showZangAction() {
 }
 
 void SettlementPage::showResumeAction() {
+    if (leaving) return;  // the player left before the buttons came
     if (stars > 1) addStarBlink(kFirstStarBlock + 1, kStarBlinkRaise2);
     setIsFunctionOpen(kReplayBlock, true);
     popIn(kReplayBlock, kReplayPopSec);
@@ -286,6 +288,7 @@ void SettlementPage::showResumeAction() {
 }
 
 void SettlementPage::showStartAction() {
+    if (leaving) return;  // the player left before the buttons came
     if (stars == 3) addStarBlink(kFirstStarBlock + 2, kStarBlinkRaise3);
     setIsFunctionOpen(kContinueBlock, true);
     popIn(kContinueBlock, kContinuePopSec);
