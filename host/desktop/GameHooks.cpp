@@ -55,6 +55,14 @@ bool readRunningPlayLayer(PlayState& s) {
     s.currentKind = layer->currentKind;
     s.nextKind = layer->nextKind;
     s.thirdKind = layer->thirdKind;
+    // Boosters
+    s.leftPropType = layer->leftPropType;
+    s.leftPropCount = layer->leftPropCount;
+    s.leftPropArmed = layer->leftPropArmed;
+    s.rightPropType = layer->rightPropType;
+    s.rightPropCount = layer->rightPropCount;
+    s.rightPropArmed = layer->rightPropArmed;
+    // --- end of Boosters
     return true;
 }
 

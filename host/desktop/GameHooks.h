@@ -26,6 +26,15 @@ struct PlayState {
     int currentKind = -1;
     int nextKind = -1;
     int thirdKind = -1;
+    // Boosters: each button's booster type (-1 before it held one), uses left
+    // and whether it is armed.
+    int leftPropType = -1;
+    int leftPropCount = 0;
+    bool leftPropArmed = false;
+    int rightPropType = -1;
+    int rightPropCount = 0;
+    bool rightPropArmed = false;
+    // --- end of Boosters
 };
 
 // Fills `state` and returns true while a play layer is running; false

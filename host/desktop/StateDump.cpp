@@ -115,6 +115,12 @@ json buildStateDump(const long long frame) {
 
     PlayState play;
     if (readPlayState(play)) dump.update(playValues(play));
+    // Boosters: the two buttons, while a play layer runs.
+    if (dump.contains("shotsLeft")) {
+        dump["boosters"] = json{
+            {"left", {{"type", play.leftPropType}, {"count", play.leftPropCount}, {"armed", play.leftPropArmed}}},
+            {"right", {{"type", play.rightPropType}, {"count", play.rightPropCount}, {"armed", play.rightPropArmed}}}};
+    }
     if (g_LevelInfoData) {
         if (!dump.contains("level")) dump["level"] = g_LevelInfoData->level;
         if (!dump.contains("targetCount")) dump["targetCount"] = g_LevelInfoData->targetCount;
