@@ -4,7 +4,7 @@
 #include "pages/GameMainPage.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <cmath>
 
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
@@ -143,7 +143,7 @@ void GameMainPage::onReleaseEventHappen(const engine::Vec2& point, const int blo
 
 void GameMainPage::onMapReleased(const engine::Vec2& point) {
     // A drag that ends over a button is no tap.
-    if (std::abs(point.y - touchDownY) > kTapSlop) return;
+    if (std::fabs(point.y - touchDownY) > kTapSlop) return;
     const float offsetY = scrollView ? scrollView->getContentOffset().y : 0.0f;
     const engine::Vec2 onMap(point.x, point.y - offsetY);
     int level = 0;
