@@ -236,6 +236,19 @@ TEST_F(GameMainPageTest, BackKeyQuitsOnlyWithoutADialog) {
     EXPECT_TRUE(called("onQuit"));
 }
 
+TEST_F(GameMainPageTest, TheHeaderSlidesDownIntoPlace) {
+    playerAt(40);
+    GameMainPage* page = GameMainPage::create(true, false);
+    held = page;
+    ui->popup(page, 0, false, false);
+    const int blocks[] = {GameMainPage::kLivesButtonBlock, GameMainPage::kLivesCountBlock,
+                          GameMainPage::kRefillTimerBlock, GameMainPage::kSettingsBlock};
+    for (const int b : blocks)
+        EXPECT_EQ(page->getNodeIn(b)->getPosition(), UIData::getInstance()->getBlockCenter(0, b) + engine::Vec2(0, 200)) << b;
+    step(40);
+    for (const int b : blocks) EXPECT_EQ(page->getNodeIn(b)->getPosition(), UIData::getInstance()->getBlockCenter(0, b)) << b;
+}
+
 TEST_F(GameMainPageTest, ShowingRequestsTheBannerAndLeavingClosesIt) {
     playerAt(40);
     GameMainPage* page = GameMainPage::create(true, false);
