@@ -98,8 +98,11 @@ TEST_F(SelectLevelPageTest, LevelEightTeachesTheGiftWhichNeedsNoNetwork) {
     for (const int block : {SelectLevelPage::kPlayBlock, SelectLevelPage::kGiftBlock, SelectLevelPage::kGoldGiftBlock,
                             SelectLevelPage::kInfoBlock})
         EXPECT_FALSE(isTouchArea(page, block)) << block;
+    step(30);
+    EXPECT_FALSE(isTouchArea(page, SelectLevelPage::kGiftBlock)) << "the tutorial plays first";
     for (int i = 0; i < 600 && !isTouchArea(page, SelectLevelPage::kGiftBlock); ++i) step();
     EXPECT_TRUE(isTouchArea(page, SelectLevelPage::kGiftBlock)) << "the tutorial ends with the gift open";
+    EXPECT_FALSE(logged("PREVIEW:")) << "the tutorial animation and the gift icons are all there";
     EXPECT_FALSE(isShown(page, SelectLevelPage::kGiftToComeBlock));
     EXPECT_FALSE(isTouchArea(page, SelectLevelPage::kPlayBlock)) << "the gift comes first";
     openGift(page, SelectLevelPage::kGiftBlock);

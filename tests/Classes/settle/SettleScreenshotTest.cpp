@@ -131,4 +131,16 @@ TEST_F(SettleScreenshotTest, ThePreviewShowsTheLevelAndARevealedGift) {
     EXPECT_TRUE(seen[1] && seen[2]);
 }
 
+TEST_F(SettleScreenshotTest, LevelEightShowsItsGiftAfterTheTutorial) {
+    const int form = SelectLevelPage::kForm;
+    SelectLevelPage* page = openPreview(8, 50);
+    ASSERT_NE(page, nullptr);
+    save("preview-level8-tutorial.png");
+    for (int i = 0; i < 600 && !isTouchArea(page, SelectLevelPage::kGiftBlock); ++i) step();
+    step(2);
+    save("preview-level8-gift.png");
+    EXPECT_TRUE(busy(form, SelectLevelPage::kGiftBlock));
+    EXPECT_TRUE(busy(form, SelectLevelPage::kLevelNumberBlock));
+}
+
 }  // namespace
