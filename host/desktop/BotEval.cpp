@@ -7,6 +7,7 @@
 #include "Bot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -121,6 +122,18 @@ void clearCell(LevelCell& cell) {
     cell.visitMark = false;
 }
 
+// Screen centres of the cells a shot can touch, taken from the layer once
+// per plan: the flight asks for them thousands of times.
+struct CellCentres {
+    explicit CellCentres(const GameLayer& layer) {
+        const int rows = std::min(layer.usedRows + 2, level_file::kRows);
+        centres.resize(static_cast<std::size_t>(std::max(rows, 0)));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < grid::kBoardColumns; ++c) centres[static_cast<std::size_t>(r)][c] = layer.getMapcoordinate(r, c);
+    }
+    std::vector<std::array<Vec2, grid::kBoardColumns>> centres;
+};
+
 struct Flight {
     Vec2 cell = grid::kNoCell;
     int targetsFreed = 0;  // holders the shot broke through
@@ -129,13 +142,25 @@ struct Flight {
 
 // The layer's flight collision: the lowest, then leftmost, bubble the shot
 // touches; see-through bubbles and target holders break and the shot goes on.
-Vec2 collide(const GameLayer& layer, LevelInfoData& model, const Vec2& point, const Vec2& last, Flight& flight) {
+Vec2 collide(const GameLayer& layer, const CellCentres& geometry, LevelInfoData& model, const Vec2& point,
+             const Vec2& last, Flight& flight) {
     const Circle shot(point, kShotRadius * layer.scale);
-    for (int row = std::min(layer.usedRows + 1, level_file::kRows - 1); row >= 0; --row) {
+    // Only rows whose centres lie within the two radii of the shot's height
+    // can be touched; the layer scans them in the same order (lowest first).
+    const float pitch = grid::kRowPitch * layer.scale;
+    if (geometry.centres.empty()) return grid::kNoCell;
+    const float row0Y = geometry.centres[0][0].y;
+    const float reach = (kShotRadius + kCellRadius) * layer.scale + 1.0f;
+    const int nearest = static_cast<int>(std::floor((row0Y - point.y) / pitch));
+    const int span = static_cast<int>(std::ceil(reach / pitch)) + 1;
+    const int lowest = std::min({layer.usedRows + 1, static_cast<int>(geometry.centres.size()) - 1, nearest + span});
+    const int highest = std::max(0, nearest - span);
+    for (int row = lowest; row >= highest; --row) {
         for (int column = 0; column < grid::kBoardColumns; ++column) {
             LevelCell& cell = model.cells[row][column];
             if (!cell.occupied) continue;
-            const Vec2 centre = layer.getMapcoordinate(row, column);
+            const Vec2& centre = geometry.centres[static_cast<std::size_t>(row)][column];
+            if (std::fabs(centre.x - point.x) > reach) continue;
             if (!shot.intersectsCircle(Circle(centre, kCellRadius * layer.scale))) continue;
             if (cell.typeID == kTransparentKind && cell.normalBubbleSubType <= 0) {
                 clearCell(cell);
@@ -180,7 +205,7 @@ Vec2 landAtTop(GameLayer& layer, const LevelInfoData& model, const Vec2& point) 
 
 // The shot's flight, sub-step by sub-step as the layer flies it at 60 frames
 // a second. `model` must be g_LevelInfoData; broken bubbles leave it.
-Flight fly(GameLayer& layer, LevelInfoData& model, const float angleDeg) {
+Flight fly(GameLayer& layer, const CellCentres& geometry, LevelInfoData& model, const float angleDeg) {
     Flight flight;
     const float right = layer.visibleOrigin.x + layer.visibleSize.width - kRightWallInset;
     const float left = layer.visibleOrigin.x + kLeftWall;
@@ -204,7 +229,7 @@ Flight fly(GameLayer& layer, LevelInfoData& model, const float angleDeg) {
             } else {
                 position = Vec2(static_cast<float>(nx), static_cast<float>(ny));
             }
-            Vec2 hit = collide(layer, model, position, last, flight);
+            Vec2 hit = collide(layer, geometry, model, position, last, flight);
             last = position;
             if (ny >= top && hit == grid::kNoCell) {
                 flight.cell = landAtTop(layer, model, position);
@@ -478,7 +503,8 @@ BotShot evaluateBotShot(GameLayer& layer, const Vec2& touch, const int kind) {
     auto model = std::make_unique<LevelInfoData>(*g_LevelInfoData);
     const ModelSwap swap(model.get());
     const SearchListsGuard lists(layer);
-    const Flight flight = fly(layer, *model, shot.angleDeg);
+    const CellCentres geometry(layer);
+    const Flight flight = fly(layer, geometry, *model, shot.angleDeg);
     scoreLanding(layer, *model, flight, kind, shot);
     return shot;
 }
@@ -490,6 +516,7 @@ std::vector<BotShot> planBotShots(GameLayer& layer, const int kind) {
     auto work = std::make_unique<LevelInfoData>(*base);
     const ModelSwap swap(work.get());
     const SearchListsGuard lists(layer);
+    const CellCentres geometry(layer);
 
     // Fly the fan on the base board; fan angles that end in the same cell
     // with nothing broken on the way share one evaluation.
@@ -506,7 +533,7 @@ std::vector<BotShot> planBotShots(GameLayer& layer, const int kind) {
         BotShot shot;
         shot.touch = touch;
         shot.angleDeg = botAimAngle(layer, touch);
-        const Flight flight = fly(layer, *work, shot.angleDeg);
+        const Flight flight = fly(layer, geometry, *work, shot.angleDeg);
         if (flight.cell == grid::kNoCell) continue;
         if (flight.passed > 0) {
             scoreLanding(layer, *work, flight, kind, shot);

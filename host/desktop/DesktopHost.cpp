@@ -125,9 +125,9 @@ void DesktopHost::setUpBot() {
     if (!_options.recordPath.empty()) _recorder = std::make_unique<InputRecorder>();
     if (!_options.bot) return;
     BotSession::Config config;
-    config.batch = _options.firstLevel > 0;
+    config.batch = !_options.levels.empty();
     if (config.batch) {
-        for (int level = _options.firstLevel; level <= _options.lastLevel; ++level) config.levels.push_back(level);
+        config.levels = _options.levels;
     } else {
         config.levels.push_back(_options.level);
     }
@@ -316,7 +316,7 @@ void DesktopHost::afterFrame() {
     openLevelOnceCoverShows();
     // The level opens straight from the cover, so no transition page starts
     // its board: the host does, on the frame the page built the level.
-    if (_levelHookDone || (_botSession && _options.firstLevel > 0)) startRunningLevelCurtain();
+    if (_levelHookDone || (_botSession && !_options.levels.empty())) startRunningLevelCurtain();
     if (_botSession && _botSession->isDone() && _options.frames == 0) {
         engine::log("HOST: the autoplayer has finished at frame %lld", _frame);
         _quit = true;

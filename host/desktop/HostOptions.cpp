@@ -45,16 +45,24 @@ bool toFloat(const std::string& text, float& out) {
     return true;
 }
 
-// "A-B" or "A" with 1 <= A <= B <= the last level.
-bool parseLevelRange(const std::string& text, int& first, int& last) {
-    const std::string::size_type dash = text.find('-');
-    if (dash == std::string::npos) {
-        if (!toIntInRange(text, 1, kMaxLevel, first)) return false;
-        last = first;
-        return true;
+// "A-B", "A" or a comma-separated list of both, levels from 1 to the last.
+bool parseLevelList(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        const std::string::size_type dash = item.find('-');
+        int first = 0;
+        int last = 0;
+        if (dash == std::string::npos) {
+            if (!toIntInRange(item, 1, kMaxLevel, first)) return false;
+            last = first;
+        } else if (!toIntInRange(item.substr(0, dash), 1, kMaxLevel, first) ||
+                   !toIntInRange(item.substr(dash + 1), first, kMaxLevel, last)) {
+            return false;
+        }
+        for (int level = first; level <= last; ++level) out.push_back(level);
     }
-    return toIntInRange(text.substr(0, dash), 1, kMaxLevel, first) &&
-           toIntInRange(text.substr(dash + 1), first, kMaxLevel, last);
+    return !out.empty();
 }
 
 bool parseSkills(const std::string& text, std::vector<std::string>& out) {
@@ -134,8 +142,8 @@ const std::vector<ValueOption>& valueOptions() {
              return true;
          },
          "FRAME:FILE.json with FRAME at least 1"},
-        {"--levels", [](HostOptions& o, const std::string& v) { return parseLevelRange(v, o.firstLevel, o.lastLevel); },
-         "A-B, levels from 1 to 1700"},
+        {"--levels", [](HostOptions& o, const std::string& v) { return parseLevelList(v, o.levels); },
+         "A-B or a list such as 1-10,15,20-22, levels from 1 to 1700"},
         {"--skill", [](HostOptions& o, const std::string& v) { return parseSkills(v, o.skills); },
          "strong, average or weak (or several, comma-separated)"},
         {"--runs", [](HostOptions& o, const std::string& v) { return toIntInRange(v, 1, 1000, o.runs); },
@@ -179,19 +187,19 @@ bool applySwitch(const std::string& name, HostOptions& options) {
 }
 
 bool checkCombination(const HostOptions& o, std::string& error) {
-    if (o.firstLevel > 0 && !o.bot) {
+    if (!o.levels.empty() && !o.bot) {
         error = "--levels is for the autoplayer: add --bot";
         return false;
     }
-    if (o.firstLevel > 0 && o.level > 0) {
+    if (!o.levels.empty() && o.level > 0) {
         error = "--levels and --level cannot be used together";
         return false;
     }
-    if (o.bot && o.firstLevel == 0 && o.level == 0) {
+    if (o.bot && o.levels.empty() && o.level == 0) {
         error = "--bot needs --level N or --levels A-B";
         return false;
     }
-    if (o.firstLevel > 0 && !o.headless) {
+    if (!o.levels.empty() && !o.headless) {
         error = "--levels runs headless: add --headless";
         return false;
     }
@@ -294,7 +302,7 @@ std::string hostUsage() {
            "  --record FILE           write the session's input as a --script file, with its seed\n"
            "                          and frame count in the header; replays with --script\n"
            "  --bot                   the autoplayer plays --level N (or --levels A-B)\n"
-           "  --levels A-B            with --bot --headless: play every level of the range in turn\n"
+           "  --levels A-B[,C...]     with --bot --headless: play every level listed, in turn\n"
            "  --skill S[,S...]        strong (default), average, weak\n"
            "  --runs N                seeded runs per level and skill (default 1)\n"
            "  --report FILE.csv       one line per finished autoplayer run\n"

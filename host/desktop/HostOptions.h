@@ -30,8 +30,7 @@ struct HostOptions {
     bool offline = false;
     // Autoplay: --bot plays --level N, or every level of --levels A-B in turn.
     bool bot = false;
-    int firstLevel = 0;  // --levels; 0: none
-    int lastLevel = 0;
+    std::vector<int> levels;  // --levels, in the order given; empty: none
     std::vector<std::string> skills;  // empty: strong
     int runs = 1;                     // seeded runs per level and skill
     std::string reportPath;           // the run table, CSV

@@ -10,6 +10,7 @@
 #include "game/GridGeometry.h"
 #include "game/LevelInfoData.h"
 #include "levelgen/BoardCheck.h"
+#include "levelgen/Calibration.h"
 #include "levelgen/LevelWriter.h"
 
 namespace levelgen {
@@ -656,6 +657,10 @@ bool makeLevel(int level, const LevelSources& sources, uint64_t seed, LevelDesig
             finishHandLevel(hand->second, sources.curve, seed, design);
         } else {
             designProcedural(level, sources.curve, seed, attempt, design);
+        }
+        if (const auto measured = sources.calibration.levels.find(level);
+            measured != sources.calibration.levels.end()) {
+            applyCalibration(measured->second, design);
         }
         text = writeLevelText(design);
         parsed->load_text(text.c_str());

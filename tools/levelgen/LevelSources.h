@@ -66,9 +66,21 @@ struct HandLevel {
     bool hasForced = false;
 };
 
+// Shots and star thresholds measured by autoplay for one level; they replace
+// the rules' values (Calibration.h reads and writes the table).
+struct LevelCalibration {
+    int shots = 0;
+    int stars[3] = {};
+};
+
+struct CalibrationTable {
+    std::map<int, LevelCalibration> levels;
+};
+
 struct LevelSources {
     CurveParams curve;
     std::map<int, HandLevel> hand;
+    CalibrationTable calibration;  // empty: the rules' shots and stars
 };
 
 // Each returns false with a readable reason in `error` on bad input.

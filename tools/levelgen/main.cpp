@@ -1,8 +1,8 @@
 // levelgen: writes the level files of the game from the sources under
 // assets/levels, or checks a folder of level files.
 //
-//   levelgen --sources <dir> --out <map_data dir> [--seed N] [--stamp <file>]
-//   levelgen --sources <dir> --print <level> [--seed N]
+//   levelgen --sources <dir> --out <map_data dir> [--seed N] [--stamp <file>] [--calibration <file>]
+//   levelgen --sources <dir> --print <level> [--seed N] [--calibration <file>]
 //   levelgen --check <map_data dir> [--count N]
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "engine/base/FileUtils.h"
 #include "game/LevelInfoData.h"
 #include "levelgen/BoardCheck.h"
+#include "levelgen/Calibration.h"
 #include "levelgen/LevelGenerator.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Options {
     std::string out;
     std::string stamp;
     std::string check;
+    std::string calibration;  // measured shots and stars; empty: the rules'
     int print = 0;
     int count = 0;
     bool hasSeed = false;
@@ -34,8 +36,8 @@ struct Options {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: levelgen --sources <dir> --out <dir> [--seed N] [--stamp <file>]\n"
-                 "       levelgen --sources <dir> --print <level> [--seed N]\n"
+                 "usage: levelgen --sources <dir> --out <dir> [--seed N] [--stamp <file>] [--calibration <file>]\n"
+                 "       levelgen --sources <dir> --print <level> [--seed N] [--calibration <file>]\n"
                  "       levelgen --check <dir> [--count N]\n");
     return 2;
 }
@@ -49,6 +51,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
         else if (a == "--out") o.out = v;
         else if (a == "--stamp") o.stamp = v;
         else if (a == "--check") o.check = v;
+        else if (a == "--calibration") o.calibration = v;
         else if (a == "--print") o.print = std::atoi(v);
         else if (a == "--count") o.count = std::atoi(v);
         else if (a == "--seed") {
@@ -111,6 +114,14 @@ int main(int argc, char** argv) {
     if (!levelgen::loadLevelSources(o.sources, sources, error)) {
         std::fprintf(stderr, "levelgen: %s\n", error.c_str());
         return 1;
+    }
+    if (!o.calibration.empty()) {
+        const std::string text =
+            engine::FileUtils::getInstance()->getStringFromFile(fs::absolute(o.calibration).string());
+        if (text.empty() || !levelgen::parseCalibration(text, sources.calibration, error)) {
+            std::fprintf(stderr, "levelgen: %s: %s\n", o.calibration.c_str(), text.empty() ? "missing or empty" : error.c_str());
+            return 1;
+        }
     }
     const uint64_t seed = o.hasSeed ? o.seed : sources.curve.seed;
 

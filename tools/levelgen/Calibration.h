@@ -1,0 +1,65 @@
+// Calibration of the level set from measured play: the per-level table of
+// shots and star thresholds the generator reads (calibration.json), the run
+// table the autoplayer writes (one CSV line per run), and the rule that
+// turns measured runs into the table.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "levelgen/LevelDesign.h"
+#include "levelgen/LevelSources.h"
+
+namespace levelgen {
+
+// calibration.json: {"levels": [[level, shots, star1, star2, star3], ...]}.
+// False with a reason on bad input; entries must have shots >= 1 and
+// thresholds strictly rising.
+bool parseCalibration(const std::string& jsonText, CalibrationTable& out, std::string& error);
+// The table as calibration.json text, one level a line, in level order.
+std::string writeCalibration(const CalibrationTable& table, const std::vector<std::string>& about);
+// The table's shots and thresholds replace the design's.
+void applyCalibration(const LevelCalibration& entry, LevelDesign& design);
+
+// One autoplayer run, as the desktop program's --report writes it.
+struct RunRecord {
+    int level = 0;
+    std::string skill;
+    bool won = false;
+    int shotsGiven = 0;
+    int shotsFired = 0;
+    int shotsLeft = 0;
+    int score = 0;
+    int stars = 0;
+};
+
+// Reads the run table (header line first; columns found by name). Lines that
+// do not parse are counted in `skipped`; false only without a usable header.
+bool parseRunTable(const std::string& csv, std::vector<RunRecord>& out, int& skipped, std::string& error);
+
+// The calibration rule.
+struct CalibrationRule {
+    // Share of extra shots over the most the strong player needed, along the
+    // levels; divided by the chapter rhythm, so the easy levels of a chapter
+    // give more room (the gentle dips of the difficulty curve).
+    Curve margin{{{1, 0.6}, {100, 0.4}, {400, 0.28}, {1000, 0.2}, {1700, 0.15}}};
+    int minSpare = 3;  // at least this many shots over the strong player's most
+    int maxShots = 300;  // above the rules' 150: a level the autoplayer only wins slowly
+    // Points a shot left at the end is worth (the bonus volley).
+    int pointsPerSpareShot = 120;
+    // Percentiles of the winning scores for one, two and three stars.
+    double percentiles[3] = {10, 45, 80};
+    int round = 50;
+};
+
+// A new table from the runs: a level the strong player won in every run gets
+// shots from the most it fired and the margin, and thresholds at the
+// percentiles of the winning scores (moved by the volley points the new shot
+// count adds or takes away); a level it lost gets half as many shots again,
+// to be measured once more. Levels without strong runs keep `previous`.
+// With `onlyLost`, won levels keep their previous entry too.
+CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const CalibrationTable& previous,
+                                   const CurveParams& curve, const CalibrationRule& rule, bool onlyLost);
+
+}  // namespace levelgen
