@@ -490,12 +490,16 @@ void GameLayer::add_floating_bubble() {
             cell.normalBubbleSubType = -1;
             init_babyheaderUp(c);
             if (sprite) sprite->removeFromParentAndCleanup(true);
-        } else if (sprite) {
-            effect_floating_cluster(sprite, lastRow - rowOf(c), k);
+            cell.typeID = -1;
+            cell.visitMark = false;
+            cell.occupied = false;
+        } else {
+            // Freed first: the fall then takes an umbrella anchor along too.
+            cell.typeID = -1;
+            cell.visitMark = false;
+            cell.occupied = false;
+            if (sprite) effect_floating_cluster(sprite, lastRow - rowOf(c), k);
         }
-        cell.typeID = -1;
-        cell.visitMark = false;
-        cell.occupied = false;
         ++k;
     }
 }
@@ -520,9 +524,13 @@ void GameLayer::effect_floating_cluster(MySprite* sprite, int, int) {
         }
         addChild(copy, 0, kFallingBubbleTag);
     }
-    // An umbrella anchor still showing its big animation stays for its own break.
-    const bool anchorStays = isUmbrella(sprite->kind) && (sprite->getChildByTag(kBigUmbrellaAnchorTag) ||
-                                                          sprite->getChildByTag(kSmallUmbrellaAnchorTag));
+    // An umbrella anchor still showing its big animation stays for its own
+    // break, which follows while its cell still holds it; an anchor that
+    // falls with a loose cluster goes like any bubble.
+    const bool anchorHeld = g_LevelInfoData && grid::isInGrid(sprite->row, sprite->col) &&
+                            g_LevelInfoData->cells[sprite->row][sprite->col].occupied;
+    const bool anchorStays = anchorHeld && isUmbrella(sprite->kind) &&
+                             (sprite->getChildByTag(kBigUmbrellaAnchorTag) || sprite->getChildByTag(kSmallUmbrellaAnchorTag));
     if (!anchorStays) sprite->removeFromParentAndCleanup(true);
     if (!copy) return;
 

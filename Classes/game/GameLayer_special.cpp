@@ -7,6 +7,7 @@
 #include "game/GameLayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/Tools.h"
 #include "bubbles/BigUmbrellaBubble.h"
@@ -88,6 +89,48 @@ bool hasAnchorAnimation(const engine::Node* sprite) {
 void playUmbrellaHit(MySprite* anchor) {
     if (auto* big = dynamic_cast<BigUmbrellaBubble*>(anchor)) big->hitOnce();
     if (auto* small = dynamic_cast<SmallUmbrellaBubble*>(anchor)) small->hitOnce();
+}
+
+// Each umbrella a part of `parts` belongs to, once: a small one is its anchor
+// and the anchor's two lower cells, a big one the anchor's six neighbours and
+// then the anchor. Found anchors are marked visited.
+std::vector<CellList> listUmbrellas(const CellList& parts) {
+    static const engine::Vec2 kSmallAnchorEven[] = {{-1, -1}, {-1, 0}, {0, -1}, {0, 1}, {0, 0}};
+    static const engine::Vec2 kSmallAnchorOdd[] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {0, 0}};
+    static const engine::Vec2 kSmallBodyEven[] = {{1, -1}, {1, 0}};
+    static const engine::Vec2 kSmallBodyOdd[] = {{1, 0}, {1, 1}};
+    std::vector<CellList> umbrellas;
+    if (!g_LevelInfoData) return umbrellas;
+    for (const engine::Vec2& part : parts) {
+        const LevelCell* partCell = cellAt(part);
+        if (!partCell) continue;
+        const int kind = partCell->typeID;
+        const bool small = kind == kSmallUmbrellaKind;
+        const bool odd = grid::isOddRow(rowOf(part));
+        const engine::Vec2* search = small ? (odd ? kSmallAnchorOdd : kSmallAnchorEven) : grid::neighbourTable(rowOf(part));
+        const int searchCount = small ? 5 : grid::kNeighbourCount;
+        engine::Vec2 anchor = grid::kNoCell;
+        forEachAround(part, search, searchCount, [&](const engine::Vec2& at) {
+            const LevelCell& model = *cellAt(at);
+            if (anchor != grid::kNoCell || !model.occupied || model.typeID != kind) return;
+            if (model.normalBubbleSubType != kAnchorSubType || model.visitMark) return;
+            anchor = at;
+        });
+        if (anchor == grid::kNoCell) continue;
+        cellAt(anchor)->visitMark = true;
+        CellList umbrella;
+        if (small) {
+            umbrella.push_back(anchor);
+            forEachAround(anchor, grid::isOddRow(rowOf(anchor)) ? kSmallBodyOdd : kSmallBodyEven, 2,
+                          [&](const engine::Vec2& at) { umbrella.push_back(at); });
+        } else {
+            forEachAround(anchor, grid::neighbourTable(rowOf(anchor)), grid::kNeighbourCount,
+                          [&](const engine::Vec2& at) { umbrella.push_back(at); });
+            umbrella.push_back(anchor);
+        }
+        umbrellas.push_back(umbrella);
+    }
+    return umbrellas;
 }
 
 // A gift bubble's booster flies from the landed cell to its button, where
@@ -512,38 +555,8 @@ void GameLayer::hasUmbrellaAround(const engine::Vec2& cell) {
 }
 
 void GameLayer::findUmbrellaList() {
-    if (!g_LevelInfoData) return;
-    static const engine::Vec2 kSmallAnchorEven[] = {{-1, -1}, {-1, 0}, {0, -1}, {0, 1}, {0, 0}};
-    static const engine::Vec2 kSmallAnchorOdd[] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {0, 0}};
-    static const engine::Vec2 kSmallBodyEven[] = {{1, -1}, {1, 0}};
-    static const engine::Vec2 kSmallBodyOdd[] = {{1, 0}, {1, 1}};
-    for (const engine::Vec2& part : umbrellaParts) {
-        const LevelCell* partCell = cellAt(part);
-        if (!partCell) continue;
-        const int kind = partCell->typeID;
-        const bool small = kind == kSmallUmbrellaKind;
-        const bool odd = grid::isOddRow(rowOf(part));
-        const engine::Vec2* search = small ? (odd ? kSmallAnchorOdd : kSmallAnchorEven) : grid::neighbourTable(rowOf(part));
-        const int searchCount = small ? 5 : grid::kNeighbourCount;
-        engine::Vec2 anchor = grid::kNoCell;
-        forEachAround(part, search, searchCount, [&](const engine::Vec2& at) {
-            const LevelCell& model = *cellAt(at);
-            if (anchor != grid::kNoCell || !model.occupied || model.typeID != kind) return;
-            if (model.normalBubbleSubType != kAnchorSubType || model.visitMark) return;
-            anchor = at;
-        });
-        if (anchor == grid::kNoCell) continue;
-        cellAt(anchor)->visitMark = true;
-        if (small) {
-            umbrellaCells.push_back(anchor);
-            forEachAround(anchor, grid::isOddRow(rowOf(anchor)) ? kSmallBodyOdd : kSmallBodyEven, 2,
-                          [&](const engine::Vec2& at) { umbrellaCells.push_back(at); });
-        } else {
-            forEachAround(anchor, grid::neighbourTable(rowOf(anchor)), grid::kNeighbourCount,
-                          [&](const engine::Vec2& at) { umbrellaCells.push_back(at); });
-            umbrellaCells.push_back(anchor);
-        }
-    }
+    for (const CellList& umbrella : listUmbrellas(umbrellaParts))
+        umbrellaCells.insert(umbrellaCells.end(), umbrella.begin(), umbrella.end());
 }
 
 void GameLayer::doUmbrellaLogic(const engine::Vec2& cell) {
@@ -555,32 +568,35 @@ void GameLayer::doUmbrellaLogic(const engine::Vec2& cell) {
     umbrellaParts.clear();
     umbrellaCells.clear();
     hasUmbrellaAround(cell);
-    findUmbrellaList();
-    const CellList cells = umbrellaCells;
-    const auto breakUmbrella = [this, &cells](const engine::Vec2& at) {
-        MySprite* sprite = getBubbleSprite(at);
-        if (hasAnchorAnimation(sprite)) {
+    // The list of the cells, kept umbrella by umbrella so one breaks whole.
+    const std::vector<CellList> umbrellas = listUmbrellas(umbrellaParts);
+    for (const CellList& umbrella : umbrellas) umbrellaCells.insert(umbrellaCells.end(), umbrella.begin(), umbrella.end());
+    std::vector<bool> broken(umbrellas.size(), false);
+    const auto breakUmbrella = [this, &umbrellas, &broken](const size_t u) {
+        broken[u] = true;
+        // The anchor falls away first, while its cell still holds it, so the
+        // fall leaves it on the board for its own break.
+        for (const engine::Vec2& at : umbrellas[u]) {
+            MySprite* sprite = getBubbleSprite(at);
+            if (!hasAnchorAnimation(sprite) || !cellAt(at)->occupied) continue;
             const engine::RefPtr<MySprite> hold(sprite);
-            // An anchor a previous fall already let go only has its break to show.
-            if (cellAt(at)->occupied) effect_floating_cluster(sprite, 2, 0);
+            effect_floating_cluster(sprite, 2, 0);
             clear_bubble(rowOf(at), columnOf(at));
             sprite->die();
         }
-        floatList.insert(floatList.end(), cells.begin(), cells.end());
+        floatList.insert(floatList.end(), umbrellas[u].begin(), umbrellas[u].end());
     };
-    for (const engine::Vec2& at : cells) {
-        LevelCell* model = cellAt(at);
-        if (!model) continue;
-        MySprite* sprite = getBubbleSprite(at);
-        if (!model->occupied && !hasAnchorAnimation(sprite)) continue;
-        if (blast) {
-            breakUmbrella(at);
-        } else if (--model->extraValue <= 0) {
-            breakUmbrella(at);
-        } else if (hasAnchorAnimation(sprite)) {
-            playUmbrellaHit(sprite);
+    for (size_t u = 0; u < umbrellas.size(); ++u) {
+        for (const engine::Vec2& at : umbrellas[u]) {
+            LevelCell* model = cellAt(at);
+            if (broken[u] || !model || !model->occupied) continue;
+            if (blast || --model->extraValue <= 0) {
+                breakUmbrella(u);
+            } else if (MySprite* sprite = getBubbleSprite(at); hasAnchorAnimation(sprite)) {
+                playUmbrellaHit(sprite);
+            }
+            do_floatingbubble();
         }
-        do_floatingbubble();
     }
     umbrellaCells.clear();
 }

@@ -3,6 +3,7 @@
 // level state are read back.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,29 +153,68 @@ TEST_F(ImpactTest, AUfoFallsToItsThirdOrdinaryHitOrAtOnceToABombOrFireShot) {
 }
 
 TEST_F(ImpactTest, AnUmbrellaTakesOneHitAndBreaksOnTheSecondWithItsPartsFalling) {
-    // A small umbrella: the anchor (0, 5) and its lower cells (1, 4), (1, 5).
-    GameLayer* layer = play(board({"R.........."}, {{0, 5, 106, 15}, {1, 4, 106}, {1, 5, 106}}));
-    ASSERT_NE(layer, nullptr);
-    land(0, cellAt(2, 5));
-    for (const engine::Vec2& part : {cellAt(0, 5), cellAt(1, 4), cellAt(1, 5)}) {
-        EXPECT_TRUE(occupied(int(part.x), int(part.y)));
-        EXPECT_EQ(model(int(part.x), int(part.y)).extraValue, 1);
-    }
-    auto* anchor = dynamic_cast<TAVO_GAME_LIB::AniPlayer*>(layer->getBubbleSprite(cellAt(0, 5))->getChildByTag(12));
-    ASSERT_NE(anchor, nullptr);
-    EXPECT_EQ(anchor->getActionId(), 2) << "the hit animation";
-    settle();
+    struct Case {
+        const char* name;
+        int kind;
+        engine::Vec2 anchor;
+        std::vector<engine::Vec2> parts;
+        int animationTag, hitAction;
+        engine::Vec2 firstShot, secondShot;
+    } const cases[] = {
+        {"small", 106, cellAt(0, 5), {cellAt(1, 4), cellAt(1, 5)}, 12, 2, cellAt(2, 5), cellAt(2, 4)},
+        {"big", 105, cellAt(2, 5),
+         {cellAt(1, 4), cellAt(1, 5), cellAt(2, 4), cellAt(2, 6), cellAt(3, 4), cellAt(3, 5)}, 10, 4, cellAt(4, 5),
+         cellAt(4, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Cell> umbrella = {{int(c.anchor.x), int(c.anchor.y), c.kind, 15}};
+        for (const engine::Vec2& part : c.parts) umbrella.push_back({int(part.x), int(part.y), c.kind});
+        std::vector<engine::Vec2> cells = c.parts;
+        cells.push_back(c.anchor);
+        GameLayer* layer = play(board({"R...RR"}, umbrella));
+        ASSERT_NE(layer, nullptr);
+        land(0, c.firstShot);
+        for (const engine::Vec2& at : cells) {
+            EXPECT_TRUE(occupied(int(at.x), int(at.y)));
+            EXPECT_EQ(model(int(at.x), int(at.y)).extraValue, 1);
+        }
+        auto* animation =
+            dynamic_cast<TAVO_GAME_LIB::AniPlayer*>(layer->getBubbleSprite(c.anchor)->getChildByTag(c.animationTag));
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->getActionId(), c.hitAction) << "the hit animation";
+        settle();
 
-    land(0, cellAt(2, 4));
-    for (const engine::Vec2& part : {cellAt(0, 5), cellAt(1, 4), cellAt(1, 5)})
-        EXPECT_FALSE(occupied(int(part.x), int(part.y))) << part.x << "," << part.y;
-    int mostFalling = 0;
-    for (int i = 0; i < 30; ++i) {
-        step();
-        mostFalling = std::max(mostFalling, fallingBubbles());
+        land(0, c.secondShot);
+        for (const engine::Vec2& at : cells) EXPECT_FALSE(occupied(int(at.x), int(at.y))) << at.x << "," << at.y;
+        // Every cell of the umbrella falls once, the anchor included.
+        std::set<engine::Node*> fallen;
+        for (int i = 0; i < 30; ++i) {
+            step();
+            for (engine::Node* child : layer->getChildren()) {
+                const auto* bubble = dynamic_cast<MySprite*>(child);
+                if (child->getTag() == GameLayer::kFallingBubbleTag && bubble && bubble->kind == c.kind)
+                    fallen.insert(child);
+            }
+        }
+        EXPECT_EQ(fallen.size(), cells.size());
+        EXPECT_EQ(layer->getBubbleSprite(c.anchor), nullptr) << "the anchor has gone with its break";
     }
-    EXPECT_GE(mostFalling, 3) << "the anchor and its two parts fall";
-    EXPECT_EQ(layer->getBubbleSprite(cellAt(0, 5)), nullptr) << "the anchor has gone with its break";
+}
+
+TEST_F(ImpactTest, AnUmbrellaThatLosesItsHoldFallsAnchorAndAll) {
+    // A small umbrella (anchor (1, 5)) hangs from the reds of row 0; the red
+    // shot in (1, 4) pops them and only hits the umbrella once.
+    GameLayer* layer = play(board({"....RRR"}, {{1, 5, 106, 15}, {2, 5, 106}, {2, 6, 106}}));
+    ASSERT_NE(layer, nullptr);
+    land(1, cellAt(1, 4));
+    EXPECT_FALSE(occupied(0, 5));
+    EXPECT_TRUE(occupied(1, 5));
+    settle();
+    for (const engine::Vec2& at : {cellAt(1, 5), cellAt(2, 5), cellAt(2, 6)}) {
+        EXPECT_FALSE(occupied(int(at.x), int(at.y))) << at.x << "," << at.y;
+        EXPECT_EQ(layer->getBubbleSprite(at), nullptr) << at.x << "," << at.y;
+    }
 }
 
 TEST_F(ImpactTest, ABombsWalkStopsAtALightningBubbleWhichThenClearsItsRow) {
