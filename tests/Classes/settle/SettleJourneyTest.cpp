@@ -53,13 +53,13 @@ std::vector<std::string> tap(const int frame, const int x, const int y) {
 // Level 1 from the cover: these shots win it within the first six.
 std::vector<std::string> winLevelOneFromCover() {
     std::vector<std::string> script = tap(460, 360, 480);  // the cover's play button
-    const std::vector<std::string> win = shots(1200, 150, 6, {{355, 700}, {200, 700}, {500, 700}, {100, 700}, {600, 700}, {300, 700}});
+    const std::vector<std::string> win = shots(1200, 120, 6, {{355, 700}, {200, 700}, {500, 700}, {100, 700}, {600, 700}, {300, 700}});
     script.insert(script.end(), win.begin(), win.end());
     return script;
 }
 
 // Level 1 started directly: twenty shots into the side walls lose it.
-std::vector<std::string> loseLevelOne() { return shots(800, 90, 20, {{40, 420}, {680, 420}}); }
+std::vector<std::string> loseLevelOne() { return shots(750, 60, 20, {{40, 420}, {680, 420}}); }
 
 struct ProgramRun {
     fs::path dir;
@@ -133,25 +133,25 @@ protected:
 TEST_F(SettleJourney, WinsAndLossesLeadToTheMapWithTheRecordSaved) {
     ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
 
-    ProgramRun win{root / "win", winLevelOneFromCover(), 2700, ""};
-    const std::vector<std::string> next = tap(2300, kResultButtonX, kResultButtonY);
+    ProgramRun win{root / "win", winLevelOneFromCover(), 2600, ""};
+    const std::vector<std::string> next = tap(2150, kResultButtonX, kResultButtonY);
     win.script.insert(win.script.end(), next.begin(), next.end());
-    win.options = win.dumpAt(2250, "result.json") + " " + win.dumpAt(2330, "map.json");
+    win.options = win.dumpAt(2120, "result.json") + " " + win.dumpAt(2180, "map.json");
 
     std::vector<std::string> lose = loseLevelOne();
-    ProgramRun retry{root / "retry", lose, 3400, ""};
-    const std::vector<std::string> again = tap(3000, kResultButtonX, kResultButtonY);
+    ProgramRun retry{root / "retry", lose, 2800, ""};
+    const std::vector<std::string> again = tap(2400, kResultButtonX, kResultButtonY);
     retry.script.insert(retry.script.end(), again.begin(), again.end());
-    retry.options = "--level 1 " + retry.dumpAt(2950, "result.json");
+    retry.options = "--level 1 " + retry.dumpAt(2380, "result.json");
 
-    ProgramRun last{root / "last", retry.script, 3400, "--level 1"};
+    ProgramRun last{root / "last", retry.script, 2800, "--level 1"};
     writeRecord(last, [] {
         UserDataManager::g_nlive = 1;
         UserDataManager::g_nTime = 700;
     });
 
-    ProgramRun back{root / "back", lose, 3400, "--level 1"};
-    back.script.push_back("3000 back");
+    ProgramRun back{root / "back", lose, 2800, "--level 1"};
+    back.script.push_back("2400 back");
 
     std::vector<std::thread> threads;
     for (ProgramRun* run : {&win, &retry, &last, &back}) threads.emplace_back([run] { run->start(); });
