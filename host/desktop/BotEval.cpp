@@ -63,6 +63,11 @@ constexpr double kMissValue = -40.0;
 constexpr double kSameColourValue = 12.0;
 constexpr double kTargetDistanceValue = 3.0;
 constexpr double kDeathValue = -1.0e9;
+// A shot gained or lost by a popped modifier, worth about a dropped cluster.
+constexpr double kShotValue = 150.0;
+// A virus spreads down onto the targets and destroys them: take it early.
+constexpr double kVirusValue = 3000.0;
+constexpr int kVirusKind = 89;
 
 Vec2 cellPoint(const int row, const int column) { return Vec2(static_cast<float>(row), static_cast<float>(column)); }
 
@@ -305,11 +310,24 @@ CellList selection(GameLayer& layer, LevelInfoData& model, const int row, const 
 // What leaves the board: the selection (an umbrella stops it, a double
 // shell only cracks), then every cluster no longer held from the anchor row.
 struct Outcome {
+    int shotsGained = 0;  // shot modifiers that leave the board, net
+    int viruses = 0;      // viruses that leave the board
     int popped = 0;
     int dropped = 0;
     int targetsFreed = 0;
     int targetsLeft = 0;
 };
+
+// Shots a modifier gives (+3, +5) or takes (-3, -5) when its cell is emptied.
+int shotChange(const int subType) {
+    switch (subType) {
+        case 62: return 3;
+        case 77: return 5;
+        case 14: return -3;
+        case 76: return -5;
+        default: return 0;
+    }
+}
 
 void removeSelection(LevelInfoData& model, const CellList& cells, const int kind, Outcome& out) {
     const bool areaShot = kind == kBombShot || kind == kFireShot || kind == kHammerShot;
@@ -322,6 +340,8 @@ void removeSelection(LevelInfoData& model, const CellList& cells, const int kind
             if (!areaShot) continue;
         }
         if (cell.normalBubbleSubType == kTargetSubType) ++out.targetsFreed;
+        out.shotsGained += shotChange(cell.normalBubbleSubType);
+        if (cell.typeID == kVirusKind) ++out.viruses;
         clearCell(cell);
         ++out.popped;
     }
@@ -359,6 +379,8 @@ void dropLoose(LevelInfoData& model, const int usedRows, Outcome& out) {
                 LevelCell& cell = model.cells[static_cast<int>(p.x)][static_cast<int>(p.y)];
                 if (grid::isPlaceholderBubble(cell.typeID, cell.normalBubbleSubType)) continue;
                 if (cell.normalBubbleSubType == kTargetSubType) ++out.targetsFreed;
+                out.shotsGained += shotChange(cell.normalBubbleSubType);
+                if (cell.typeID == kVirusKind) ++out.viruses;
                 clearCell(cell);
                 ++out.dropped;
             }
@@ -427,6 +449,7 @@ void scoreLanding(GameLayer& layer, LevelInfoData& model, const Flight& flight, 
     double value = kTargetValue * out.targetsFreed + kDropValue * out.dropped + kPopValue * out.popped +
                    kPopValue * flight.passed;
     if (out.targetsLeft == 0) value += kWinValue;
+    value += kShotValue * out.shotsGained + kVirusValue * out.viruses;
     if (out.popped == 0) {
         value += kMissValue + kSameColourValue * sameColourNeighbours(model, row, column, kind);
     }

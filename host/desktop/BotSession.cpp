@@ -5,6 +5,7 @@
 
 #include "StateDump.h"
 #include "app/Tools.h"
+#include "data/UserDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "game/GameLayer.h"
@@ -129,6 +130,9 @@ bool BotSession::openNextRun(const long long frame) {
         // (its backdrop) with it.
         engine::Node* root = ui->getPageRoot();
         while (!root->getChildren().empty()) root->getChildren().back()->removeFromParentAndCleanup(true);
+        // Each run starts as a new player's first game, so no run depends on
+        // the ones before it (lives, gift chances, boosters, progress).
+        TAVO_GAME_LIB::UserDataManager::restoreInitialValues();
         TAVO_GAME_LIB::Tools::setSeedOverride(seed);
         GameLayerPage* page = GameLayerPage::create(level);
         if (!page) {

@@ -64,12 +64,12 @@ bool parseCalibration(const std::string& jsonText, CalibrationTable& out, std::s
         return false;
     }
     for (const json& row : *levels) {
-        if (!row.is_array() || row.size() != 5) {
-            error = "calibration: each entry is [level, shots, star1, star2, star3]";
+        if (!row.is_array() || (row.size() != 5 && row.size() != 6)) {
+            error = "calibration: each entry is [level, shots, star1, star2, star3, board]";
             return false;
         }
-        int v[5] = {};
-        for (int i = 0; i < 5; ++i) {
+        int v[6] = {};
+        for (int i = 0; i < static_cast<int>(row.size()); ++i) {
             if (!row[static_cast<std::size_t>(i)].is_number_integer()) {
                 error = "calibration: entries hold whole numbers";
                 return false;
@@ -79,8 +79,11 @@ bool parseCalibration(const std::string& jsonText, CalibrationTable& out, std::s
         LevelCalibration entry;
         entry.shots = v[1];
         for (int i = 0; i < 3; ++i) entry.stars[i] = v[2 + i];
-        if (v[0] < 1 || entry.shots < 1 || !rising(entry.stars)) {
-            error = "calibration: level " + std::to_string(v[0]) + " needs a level >= 1, shots >= 1 and rising stars";
+        entry.board = v[5];
+        const bool noStars = entry.stars[0] == 0 && entry.stars[1] == 0 && entry.stars[2] == 0;
+        if (v[0] < 1 || entry.shots < 0 || entry.board < 0 || entry.board > 1000 || !(noStars || rising(entry.stars))) {
+            error = "calibration: level " + std::to_string(v[0]) +
+                    " needs a level >= 1, shots >= 0, a board from 0 to 1000 and rising stars (or none)";
             return false;
         }
         out.levels[v[0]] = entry;
@@ -97,8 +100,8 @@ std::string writeCalibration(const CalibrationTable& table, const std::vector<st
     std::size_t n = 0;
     for (const auto& [level, e] : table.levels) {
         char line[128];
-        std::snprintf(line, sizeof line, "    [%d, %d, %d, %d, %d]%s\n", level, e.shots, e.stars[0], e.stars[1],
-                      e.stars[2], ++n < table.levels.size() ? "," : "");
+        std::snprintf(line, sizeof line, "    [%d, %d, %d, %d, %d, %d]%s\n", level, e.shots, e.stars[0], e.stars[1],
+                      e.stars[2], e.board, ++n < table.levels.size() ? "," : "");
         text += line;
     }
     text += "  ]\n}\n";
@@ -106,7 +109,8 @@ std::string writeCalibration(const CalibrationTable& table, const std::vector<st
 }
 
 void applyCalibration(const LevelCalibration& entry, LevelDesign& design) {
-    design.remainingBubble = entry.shots;
+    if (entry.shots > 0) design.remainingBubble = entry.shots;
+    if (!rising(entry.stars)) return;
     design.star1 = entry.stars[0];
     design.star2 = entry.stars[1];
     design.star3 = entry.stars[2];
@@ -162,21 +166,34 @@ CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const Cal
         int given = 0;
         bool strongRan = false;
         bool strongLost = false;
+        bool outOfShots = false;
         for (const RunRecord* r : levelRuns) {
             if (r->skill != "strong") continue;
             strongRan = true;
             given = std::max(given, r->shotsGiven);
             if (!r->won) strongLost = true;
+            if (!r->won && r->shotsLeft <= 0) outOfShots = true;
             mostFired = std::max(mostFired, r->shotsFired);
         }
         if (!strongRan) continue;
         LevelCalibration entry;
         const auto old = previous.levels.find(level);
+        const bool measured = old != previous.levels.end() && old->second.shots > 0;
+        if (old != previous.levels.end()) entry.board = old->second.board;
+        if (strongLost && (!outOfShots || given >= rule.maxShots)) {
+            // Lost with shots to spare (a death bubble, targets lost to a
+            // virus) or even with the most shots: a new board, measured from
+            // scratch.
+            entry = LevelCalibration();
+            entry.board = (old != previous.levels.end() ? old->second.board : 0) + 1;
+            table.levels[level] = entry;
+            continue;
+        }
         if (strongLost) {
-            // Half as many shots again, to be measured once more.
+            // Out of shots: half as many again, to be measured once more.
             entry.shots = std::min(rule.maxShots, std::max(given + 10, given * 3 / 2));
             if (old != previous.levels.end()) std::copy(old->second.stars, old->second.stars + 3, entry.stars);
-        } else if (onlyLost && old != previous.levels.end()) {
+        } else if (onlyLost && measured) {
             continue;
         } else {
             const double rhythm = curve.chapterRhythm.empty()

@@ -13,9 +13,9 @@
 
 namespace levelgen {
 
-// calibration.json: {"levels": [[level, shots, star1, star2, star3], ...]}.
-// False with a reason on bad input; entries must have shots >= 1 and
-// thresholds strictly rising.
+// calibration.json: {"levels": [[level, shots, star1, star2, star3, board], ...]}
+// (board may be left out: 0). False with a reason on bad input; shots are
+// >= 0 and thresholds strictly rising or all 0 (0: the rules' values).
 bool parseCalibration(const std::string& jsonText, CalibrationTable& out, std::string& error);
 // The table as calibration.json text, one level a line, in level order.
 std::string writeCalibration(const CalibrationTable& table, const std::vector<std::string>& about);
@@ -56,9 +56,10 @@ struct CalibrationRule {
 // A new table from the runs: a level the strong player won in every run gets
 // shots from the most it fired and the margin, and thresholds at the
 // percentiles of the winning scores (moved by the volley points the new shot
-// count adds or takes away); a level it lost gets half as many shots again,
-// to be measured once more. Levels without strong runs keep `previous`.
-// With `onlyLost`, won levels keep their previous entry too.
+// count adds or takes away); a level it lost for want of shots gets half as
+// many again, to be measured once more, and a level it lost otherwise (or
+// with the most shots) gets a new board with the rules' shots and stars. Levels without strong runs keep
+// `previous`. With `onlyLost`, won levels keep a measured previous entry.
 CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const CalibrationTable& previous,
                                    const CurveParams& curve, const CalibrationRule& rule, bool onlyLost);
 

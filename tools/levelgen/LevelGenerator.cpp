@@ -651,17 +651,18 @@ bool makeLevel(int level, const LevelSources& sources, uint64_t seed, LevelDesig
     auto parsed = std::make_unique<LevelInfoData>(level);
     const auto hand = sources.hand.find(level);
     const int attempts = hand != sources.hand.end() ? 1 : kAttempts;
+    const auto measured = sources.calibration.levels.find(level);
+    const bool calibrated = measured != sources.calibration.levels.end();
+    // A redrawn board starts from sub-seeds no earlier board used.
+    const int firstAttempt = calibrated && hand == sources.hand.end() ? measured->second.board * kAttempts : 0;
     std::string problem;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+    for (int attempt = firstAttempt; attempt < firstAttempt + attempts; ++attempt) {
         if (hand != sources.hand.end()) {
             finishHandLevel(hand->second, sources.curve, seed, design);
         } else {
             designProcedural(level, sources.curve, seed, attempt, design);
         }
-        if (const auto measured = sources.calibration.levels.find(level);
-            measured != sources.calibration.levels.end()) {
-            applyCalibration(measured->second, design);
-        }
+        if (calibrated) applyCalibration(measured->second, design);
         text = writeLevelText(design);
         parsed->load_text(text.c_str());
         const std::vector<std::string> problems = findProblems(*parsed);

@@ -69,8 +69,9 @@ struct HandLevel {
 // Shots and star thresholds measured by autoplay for one level; they replace
 // the rules' values (Calibration.h reads and writes the table).
 struct LevelCalibration {
-    int shots = 0;
-    int stars[3] = {};
+    int shots = 0;       // 0: the rules' shots
+    int stars[3] = {};   // all 0: the rules' thresholds
+    int board = 0;       // boards redrawn: autoplay could not win the earlier ones
 };
 
 struct CalibrationTable {
