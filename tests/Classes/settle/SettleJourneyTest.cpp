@@ -61,6 +61,8 @@ std::vector<std::string> winLevelOneFromCover() {
 // Level 1 started directly: twenty shots into the side walls lose it.
 std::vector<std::string> loseLevelOne() { return shots(750, 60, 20, {{40, 420}, {680, 420}}); }
 
+// The runs draw a quarter-size picture: nothing here looks at it, and the
+// game plays in design units whatever the picture's size.
 struct ProgramRun {
     fs::path dir;
     std::vector<std::string> script;
@@ -74,7 +76,7 @@ struct ProgramRun {
             std::ofstream out(dir / "script.txt");
             for (const std::string& line : script) out << line << "\n";
         }
-        const std::string command = quote(program().string()) + " --headless --seed 1 --assets " +
+        const std::string command = quote(program().string()) + " --headless --scale 0.25 --seed 1 --assets " +
                                     quote(BUBBLES_ASSET_ROOT) + " --data-dir " + quote((dir / "data").string()) +
                                     " --frames " + std::to_string(frames) + " --script " +
                                     quote((dir / "script.txt").string()) + " " + options + " --dump-state " +
