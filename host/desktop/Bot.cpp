@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/sprite/Sprite.h"
 #include "game/GameLayer.h"
 #include "game/LevelInfoData.h"
 #include "pages/GameLayerPage.h"
@@ -18,6 +19,8 @@ constexpr double kPi = 3.14159265358979323846;
 // A swap must gain at least this much to be worth the turn it costs.
 constexpr double kSwapGain = 50.0;
 constexpr int kCoveredWaitFrames = 90;
+// A booster is scarce: it is armed when it frees about a target more.
+constexpr double kBoosterGain = 5000.0;
 
 uint64_t splitMix(uint64_t& state) {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -71,6 +74,7 @@ void Autoplayer::reset(const uint64_t seed) {
     _rng = seed ^ 0x5DEECE66Dull;
     _shotsFired = 0;
     _swappedAtShotsLeft = -1;
+    _boosterAtShotsLeft = -1;
     _idleFrames = 0;
     _coveredFrames = 0;
 }
@@ -92,6 +96,26 @@ bool Autoplayer::isWaitingForShot(GameLayer& layer) {
         if (layer.isScheduled(step)) return false;
     }
     return true;
+}
+
+bool Autoplayer::armBoosterIfBetter(GameLayer& layer, const std::vector<BotShot>& shots, BotInput& input) {
+    if (layer.leftPropArmed || layer.rightPropArmed || _boosterAtShotsLeft == layer.shotsLeft) return false;
+    const double now = shots.empty() ? -1e18 : shots.front().value;
+    for (const bool left : {true, false}) {
+        engine::Sprite* button = left ? layer.leftPropButton : layer.rightPropButton;
+        if (!button || !layer.isPropButtonEnabled(left)) continue;
+        const int kind = GameLayer::propShotKind(left ? layer.leftPropType : layer.rightPropType);
+        if (kind < 0) continue;
+        const std::vector<BotShot> boosted = planBotShots(layer, kind);
+        if (boosted.empty() || boosted.front().value < now + kBoosterGain) continue;
+        // A tap on the button arms it; the next turn's plan flies its shot.
+        _boosterAtShotsLeft = layer.shotsLeft;
+        const engine::Vec2 at = layer.convertToWorldSpace(button->getPosition());
+        input.botTouchDown(at);
+        input.botTouchUp(at);
+        return true;
+    }
+    return false;
 }
 
 const BotShot* Autoplayer::pick(const std::vector<BotShot>& shots) {
@@ -129,6 +153,7 @@ bool Autoplayer::beforeFrame(BotInput& input) {
         return false;
     }
     std::vector<BotShot> shots = planBotShots(*layer, layer->currentKind);
+    if (armBoosterIfBetter(*layer, shots, input)) return true;
     // The swap is worth it when the next bubble lands clearly better.
     if (!layer->switchMode && layer->shotsLeft > 1 && layer->nextKind != layer->currentKind &&
         _swappedAtShotsLeft != layer->shotsLeft) {

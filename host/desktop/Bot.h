@@ -82,12 +82,15 @@ private:
     // The layer waits for a touch: at rest, touches on, no turn step pending.
     static bool isWaitingForShot(GameLayer& layer);
     const BotShot* pick(const std::vector<BotShot>& shots);
+    // Taps a booster button when its shot would do clearly better than `shots`.
+    bool armBoosterIfBetter(GameLayer& layer, const std::vector<BotShot>& shots, BotInput& input);
     engine::Vec2 withAimError(const GameLayer& layer, const BotShot& shot);
 
     BotSkill _skill;
     uint64_t _rng = 0;
     int _shotsFired = 0;
     int _swappedAtShotsLeft = -1;  // one swap per shot
+    int _boosterAtShotsLeft = -1;  // one booster tap per shot
     int _idleFrames = 0;
     int _coveredFrames = 0;
 };

@@ -45,6 +45,9 @@ int roundDown(const int value, const int step) { return step > 0 ? value / step 
 void thresholdsFrom(std::vector<int> scores, const CalibrationRule& rule, int out[3]) {
     std::sort(scores.begin(), scores.end());
     for (int i = 0; i < 3; ++i) out[i] = roundDown(percentile(scores, rule.percentiles[i]), rule.round);
+    for (int i = 0; i < 2; ++i) {
+        out[i] = std::min(out[i], roundDown(static_cast<int>(rule.shareOfTop[i] * out[2]), rule.round));
+    }
     out[0] = std::max(out[0], rule.round);
     for (int i = 1; i < 3; ++i) out[i] = std::max(out[i], out[i - 1] + rule.round);
 }
@@ -202,7 +205,8 @@ CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const Cal
                                                             curve.chapterRhythm.size()];
             const double margin = rule.margin.at(level) / std::max(0.5, rhythm);
             const int wanted = static_cast<int>(std::ceil(mostFired * (1.0 + margin)));
-            entry.shots = std::min(rule.maxShots, std::max(wanted, mostFired + rule.minSpare));
+            const int spare = std::max(rule.minSpare, static_cast<int>(std::lround(rule.spare.at(level))));
+            entry.shots = std::min(rule.maxShots, std::max(wanted, mostFired + spare));
         }
         // Winning scores of every skill that would still win with the new
         // shots, each moved by the volley points of the changed spare shots.

@@ -44,12 +44,18 @@ struct CalibrationRule {
     // levels; divided by the chapter rhythm, so the easy levels of a chapter
     // give more room (the gentle dips of the difficulty curve).
     Curve margin{{{1, 0.6}, {100, 0.4}, {400, 0.28}, {1000, 0.2}, {1700, 0.15}}};
-    int minSpare = 3;  // at least this many shots over the strong player's most
+    // At least this many shots over the strong player's most, along the
+    // levels: the first levels forgive more.
+    Curve spare{{{1, 10}, {50, 6}, {200, 3}}};
+    int minSpare = 3;
     int maxShots = 300;  // above the rules' 150: a level the autoplayer only wins slowly
     // Points a shot left at the end is worth (the bonus volley).
     int pointsPerSpareShot = 120;
-    // Percentiles of the winning scores for one, two and three stars.
+    // Percentiles of the winning scores for one, two and three stars, and
+    // the most each lower threshold may be as a share of the three-star one,
+    // so close scores still give three distinct thresholds.
     double percentiles[3] = {10, 45, 80};
+    double shareOfTop[2] = {0.6, 0.85};
     int round = 50;
 };
 

@@ -100,9 +100,11 @@ int makeTable(const Options& o, const std::vector<levelgen::RunRecord>& runs) {
     const levelgen::CalibrationTable table = levelgen::calibrateFromRuns(runs, previous, curve, rule, o.onlyLost);
     const std::vector<std::string> about = {
         "Shots and star thresholds per level, measured by autoplay; written by scripts/calibrate, read by",
-        "levelgen. Each entry: [level, shots, star1, star2, star3]. Shots: the most the strong autoplayer",
-        "fired to win, plus a margin that shrinks along the levels and widens on the easy levels of each",
-        "chapter; stars: the 10th, 45th and 80th percentiles of the winning scores of every skill."};
+        "levelgen. Each entry: [level, shots, star1, star2, star3, board]. Shots: the most the strong",
+        "autoplayer fired to win, plus a margin that shrinks along the levels and widens on the easy levels",
+        "of each chapter; stars: the 10th, 45th and 80th percentiles of the winning scores of every skill",
+        "(one and two stars at most 60 % and 85 % of three); board: how many times the board was redrawn",
+        "because the strong autoplayer could not win it. 0 stands for the generator's own rule."};
     if (!writeFile(o.out, levelgen::writeCalibration(table, about))) {
         std::fprintf(stderr, "levelcal: cannot write %s\n", o.out.c_str());
         return 1;
