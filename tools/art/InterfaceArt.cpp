@@ -326,14 +326,24 @@ void cloudPath(const Canvas &c, double x, double y, double w, double h, unsigned
 {
     cairo_t *cr = c.cr();
     Random rnd(seed);
+    // Big puffs along the top and smaller ones along the bottom around a
+    // rounded body, all inside the box, so the outline billows all round
+    // instead of ending in the picture's straight edges.
     const int puffs = 7;
     for (int i = 0; i < puffs; ++i) {
         const double t = (i + 0.5) / puffs;
-        const double r = h * (0.28 + 0.2 * std::sin(t * kPi)) * rnd.range(0.85, 1.1);
+        const double r = std::min(h * (0.2 + 0.16 * std::sin(t * kPi)) * rnd.range(0.9, 1.08), h * 0.38);
         cairo_new_sub_path(cr);
-        cairo_arc(cr, x + w * (0.1 + 0.8 * t), y + h * 0.62 - r * 0.55, r, 0, 2 * kPi);
+        cairo_arc(cr, x + w * (0.16 + 0.68 * t), y + h * 0.42, r, 0, 2 * kPi);
     }
-    c.roundedRectPath(x + w * 0.06, y + h * 0.45, w * 0.88, h * 0.45, h * 0.22);
+    const int lower = 5;
+    for (int i = 0; i < lower; ++i) {
+        const double t = (i + 0.5) / lower;
+        const double r = h * 0.16 * rnd.range(0.9, 1.05);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x + w * (0.2 + 0.6 * t), y + h * 0.98 - r, r, 0, 2 * kPi);
+    }
+    c.roundedRectPath(x + w * 0.08, y + h * 0.4, w * 0.84, h * 0.46, h * 0.23);
 }
 
 void drawCloud(Canvas &c, const json &p)

@@ -240,8 +240,10 @@ void drawMapSegment(Canvas &c, const json &p)
         c.setColor(t.pathEdge, 0.55);
         cairo_fill(cr);
     }
-    // Stepping pads under the level buttons.
-    for (const MapSpot &spot : path.spots(h)) {
+    // Stepping pads under the level buttons. The base picture below level 1
+    // holds no buttons, and bare pads there read as missing levels.
+    const bool pads = !p.contains("pads") || !p["pads"].is_boolean() || p["pads"].get<bool>();
+    for (const MapSpot &spot : pads ? path.spots(h) : std::vector<MapSpot>()) {
         cairo_save(cr);
         cairo_translate(cr, spot.x, spot.y + 14);
         cairo_scale(cr, 58, 30);
