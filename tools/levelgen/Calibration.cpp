@@ -160,7 +160,7 @@ bool parseRunTable(const std::string& csv, std::vector<RunRecord>& out, int& ski
 }
 
 CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const CalibrationTable& previous,
-                                   const CurveParams& curve, const CalibrationRule& rule, const bool onlyLost) {
+                                   const CurveParams& curve, const CalibrationRule& rule, const CalibrationMode mode) {
     CalibrationTable table = previous;
     std::map<int, std::vector<const RunRecord*>> byLevel;
     for (const RunRecord& r : runs) byLevel[r.level].push_back(&r);
@@ -181,9 +181,11 @@ CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const Cal
         if (!strongRan) continue;
         LevelCalibration entry;
         const auto old = previous.levels.find(level);
-        const bool measured = old != previous.levels.end() && old->second.shots > 0;
         if (old != previous.levels.end()) entry.board = old->second.board;
-        if (strongLost && (!outOfShots || given >= rule.maxShots)) {
+        if (mode == CalibrationMode::StarsOnly) {
+            if (old == previous.levels.end()) continue;
+            entry = old->second;
+        } else if (strongLost && (!outOfShots || given >= rule.maxShots)) {
             // Lost with shots to spare (a death bubble, targets lost to a
             // virus) or even with the most shots: a new board, measured from
             // scratch.
@@ -191,13 +193,12 @@ CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const Cal
             entry.board = (old != previous.levels.end() ? old->second.board : 0) + 1;
             table.levels[level] = entry;
             continue;
-        }
-        if (strongLost) {
+        } else if (strongLost) {
             // Out of shots: half as many again, to be measured once more.
             entry.shots = std::min(rule.maxShots, std::max(given + 10, given * 3 / 2));
             if (old != previous.levels.end()) std::copy(old->second.stars, old->second.stars + 3, entry.stars);
-        } else if (onlyLost && measured) {
-            continue;
+        } else if (mode == CalibrationMode::OnlyLost) {
+            entry.shots = given;
         } else {
             const double rhythm = curve.chapterRhythm.empty()
                                       ? 1.0

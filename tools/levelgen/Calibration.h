@@ -65,8 +65,15 @@ struct CalibrationRule {
 // count adds or takes away); a level it lost for want of shots gets half as
 // many again, to be measured once more, and a level it lost otherwise (or
 // with the most shots) gets a new board with the rules' shots and stars. Levels without strong runs keep
-// `previous`. With `onlyLost`, won levels keep a measured previous entry.
+// `previous`.
+enum class CalibrationMode {
+    Full,
+    // Won levels keep the shots they were won with (the runs verified them).
+    OnlyLost,
+    // Every level keeps its shots and board; only the thresholds follow the runs.
+    StarsOnly,
+};
 CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const CalibrationTable& previous,
-                                   const CurveParams& curve, const CalibrationRule& rule, bool onlyLost);
+                                   const CurveParams& curve, const CalibrationRule& rule, CalibrationMode mode);
 
 }  // namespace levelgen

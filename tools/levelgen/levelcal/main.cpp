@@ -2,7 +2,8 @@
 // calibration table, a level report, or a verdict.
 //
 //   levelcal table  --runs <csv>... --curve <curve.json> [--previous <calibration.json>] --out <file> [--only-lost]
-//   levelcal report --runs <csv>... --csv <file> --png <file>
+//   levelcal stars  --runs <csv>... --curve <curve.json> --previous <calibration.json> --out <file>
+//   levelcal report --runs <csv>... --csv <file> --png <file> [--calibration <calibration.json>]
 //   levelcal check  --runs <csv>...     (exit 1 when the strong player lost a level)
 #include <cstdio>
 #include <fstream>
@@ -20,7 +21,7 @@ namespace {
 struct Options {
     std::string mode;
     std::vector<std::string> runs;
-    std::string curve, previous, out, csv, png;
+    std::string curve, previous, out, csv, png, calibration;
     bool onlyLost = false;
 };
 
@@ -28,7 +29,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: levelcal table  --runs <csv>... --curve <curve.json> [--previous <file>] --out <file> "
                  "[--only-lost]\n"
-                 "       levelcal report --runs <csv>... --csv <file> --png <file>\n"
+                 "       levelcal stars  --runs <csv>... --curve <curve.json> --previous <file> --out <file>\n"
+                 "       levelcal report --runs <csv>... --csv <file> --png <file> [--calibration <file>]\n"
                  "       levelcal check  --runs <csv>...\n");
     return 2;
 }
@@ -65,6 +67,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
         else if (a == "--out") o.out = v;
         else if (a == "--csv") o.csv = v;
         else if (a == "--png") o.png = v;
+        else if (a == "--calibration") o.calibration = v;
         else return false;
     }
     return !o.runs.empty();
@@ -97,7 +100,10 @@ int makeTable(const Options& o, const std::vector<levelgen::RunRecord>& runs) {
         return 1;
     }
     const levelgen::CalibrationRule rule;
-    const levelgen::CalibrationTable table = levelgen::calibrateFromRuns(runs, previous, curve, rule, o.onlyLost);
+    const levelgen::CalibrationMode mode = o.mode == "stars" ? levelgen::CalibrationMode::StarsOnly
+                                           : o.onlyLost       ? levelgen::CalibrationMode::OnlyLost
+                                                              : levelgen::CalibrationMode::Full;
+    const levelgen::CalibrationTable table = levelgen::calibrateFromRuns(runs, previous, curve, rule, mode);
     const std::vector<std::string> about = {
         "Shots and star thresholds per level, measured by autoplay; written by scripts/calibrate, read by",
         "levelgen. Each entry: [level, shots, star1, star2, star3, board]. Shots: the most the strong",
@@ -113,8 +119,24 @@ int makeTable(const Options& o, const std::vector<levelgen::RunRecord>& runs) {
     return 0;
 }
 
-int makeReport(const Options& o, const std::vector<levelgen::RunRecord>& runs) {
+int makeReport(const Options& o, std::vector<levelgen::RunRecord> runs) {
     if (o.csv.empty() && o.png.empty()) return usage();
+    if (!o.calibration.empty()) {
+        // Stars as the table's thresholds give them; the shots, and so the
+        // scores, are the ones the runs were played with.
+        std::string text, error;
+        levelgen::CalibrationTable table;
+        if (!readFile(o.calibration, text) || !levelgen::parseCalibration(text, table, error)) {
+            std::fprintf(stderr, "levelcal: %s: %s\n", o.calibration.c_str(), error.empty() ? "cannot read" : error.c_str());
+            return 1;
+        }
+        for (levelgen::RunRecord& r : runs) {
+            const auto it = table.levels.find(r.level);
+            if (it == table.levels.end() || !r.won || it->second.stars[2] <= 0) continue;
+            const int* s = it->second.stars;
+            r.stars = r.score < s[0] ? 0 : r.score < s[1] ? 1 : r.score < s[2] ? 2 : 3;
+        }
+    }
     const levelcal::Summary summary = levelcal::summarise(runs);
     if (!o.csv.empty() && !writeFile(o.csv, levelcal::summaryCsv(summary))) {
         std::fprintf(stderr, "levelcal: cannot write %s\n", o.csv.c_str());
@@ -147,7 +169,7 @@ int main(int argc, char** argv) {
     if (!parseArgs(argc, argv, o)) return usage();
     std::vector<levelgen::RunRecord> runs;
     if (!loadRuns(o.runs, runs)) return 1;
-    if (o.mode == "table") return makeTable(o, runs);
+    if (o.mode == "table" || o.mode == "stars") return makeTable(o, runs);
     if (o.mode == "report") return makeReport(o, runs);
     if (o.mode == "check") return check(runs);
     return usage();
