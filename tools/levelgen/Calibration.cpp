@@ -198,6 +198,10 @@ CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const Cal
             entry.shots = std::min(rule.maxShots, std::max(given + 10, given * 3 / 2));
             if (old != previous.levels.end()) std::copy(old->second.stars, old->second.stars + 3, entry.stars);
         } else if (mode == CalibrationMode::OnlyLost) {
+            // NOTE: a won level keeps its entry whole. Its thresholds decide
+            // when the star bursts are made, and every burst draws from the
+            // game's random numbers, so new thresholds would play a new game.
+            if (old != previous.levels.end()) continue;
             entry.shots = given;
         } else {
             const double rhythm = curve.chapterRhythm.empty()
@@ -219,9 +223,7 @@ CalibrationTable calibrateFromRuns(const std::vector<RunRecord>& runs, const Cal
         if (!scores.empty()) {
             thresholdsFrom(scores, rule, entry.stars);
         } else if (!rising(entry.stars)) {
-            entry.stars[0] = rule.round;
-            entry.stars[1] = 2 * rule.round;
-            entry.stars[2] = 3 * rule.round;
+            std::fill(entry.stars, entry.stars + 3, 0);  // the generator's own rule
         }
         table.levels[level] = entry;
     }

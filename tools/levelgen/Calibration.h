@@ -68,7 +68,7 @@ struct CalibrationRule {
 // `previous`.
 enum class CalibrationMode {
     Full,
-    // Won levels keep the shots they were won with (the runs verified them).
+    // Won levels keep their entry: the runs verified it as it is.
     OnlyLost,
     // Every level keeps its shots and board; only the thresholds follow the runs.
     StarsOnly,
