@@ -9,13 +9,7 @@
 namespace TAVO_GAME_LIB {
 
 ADLoading* ADLoading::create() {
-    auto* page = new ADLoading();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createdPage(new ADLoading());
 }
 
 ADLoading::ADLoading() : UIPage(kForm, false) {}

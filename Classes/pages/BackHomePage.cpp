@@ -3,8 +3,8 @@
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/text/RichText.h"
 #include "models/CacheHelper.h"
+#include "pages/DialogSteps.h"
 #include "pages/GameLayerPage.h"
 #include "pages/GameMainPage.h"
 #include "pages/LoadingSwitchPage.h"
@@ -15,35 +15,8 @@
 
 namespace TAVO_GAME_LIB {
 
-namespace {
-
-constexpr int kCentreAlign = 4;
-
-// A wrapped text is centred line by line inside its block, not only as a whole.
-void addWrappedText(UIPage* page, const int block, const String& text, const int fontSize) {
-    page->addString(block, text, static_cast<int>(UIPage::kWhite), kCentreAlign, fontSize);
-    auto* rich = dynamic_cast<engine::RichText*>(page->getAppendNodeIn(block, UIPage::kAppendedTag));
-    if (rich) rich->setHorizontalAlignment(engine::TextHAlignment::CENTER);
-}
-
-// The in-play page the dialog belongs to, while the UI layer still hosts it.
-GameLayerPage* livePage(GameLayerPage* page) {
-    UILayer* ui = UILayer::getCurrent();
-    GameLayerPage* current = ui ? ui->getGameLayerPage() : nullptr;
-    return current && current == page ? current : nullptr;
-}
-
-}  // namespace
-
 BackHomePage* BackHomePage::create(GameLayerPage* page, const bool replay) {
-    auto* dialog = new BackHomePage(page, replay);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    dialog->runDialogEntrance();
-    return dialog;
+    return createdDialog(new BackHomePage(page, replay));
 }
 
 BackHomePage::BackHomePage(GameLayerPage* page, const bool replay) : UIPage(kForm, false), page(page), replay(replay) {
@@ -55,7 +28,7 @@ void BackHomePage::onOpShowReady() {
     UserDataManager::hasSubPage = true;
     KeluSDK::UM_onEvent("uiclick", "backhome");
     showHearts(UserDataManager::g_nlive);
-    addWrappedText(this, kTextBlock, I18NEngine::getInstance()->getStr(kTextId), kTextSize);
+    DialogSteps::addWrappedText(this, kTextBlock, I18NEngine::getInstance()->getStr(kTextId), kTextSize);
 }
 
 void BackHomePage::showHearts(const int lives) {
@@ -102,7 +75,7 @@ void BackHomePage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) 
 
 void BackHomePage::backToPause() {
     removeBlackNode();
-    GameLayerPage* host = livePage(page);
+    GameLayerPage* host = DialogSteps::livePage(page);
     if (!host) {
         // The level is gone underneath: there is nothing to pause any more.
         removeFromParent();
@@ -136,18 +109,13 @@ void BackHomePage::resumeGameLogic() { leaveToMap(true); }
 void BackHomePage::leaveToMap(const bool reopenLevel) {
     const engine::RefPtr<BackHomePage> hold(this);
     removeFromParent();
-    GameLayerPage* host = livePage(page);
+    GameLayerPage* host = DialogSteps::livePage(page);
     if (!host) return;
     const engine::RefPtr<GameLayerPage> holdHost(host);
     host->removeGameLayer();
     host->replaceBy(GameMainPage::create(false, reopenLevel), 0, false, false);
 }
 
-void BackHomePage::removeBlackNode() {
-    if (backdropRemoved) return;
-    backdropRemoved = true;
-    if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kBackdropTag, getLocalZOrder());
-    UserDataManager::hasSubPage = false;
-}
+void BackHomePage::removeBlackNode() { DialogSteps::giveBackDialogLevel(this, backdropRemoved, UILayer::kBackdropTag); }
 
 }  // namespace TAVO_GAME_LIB

@@ -3,7 +3,7 @@
 #include "ctrl/ClickedCount.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
-#include "engine/text/RichText.h"
+#include "pages/DialogSteps.h"
 #include "text/I18NEngine.h"
 #include "text/String.h"
 #include "ui/UILayer.h"
@@ -14,24 +14,10 @@ namespace {
 
 constexpr int kCentreAlign = 4;
 
-// A wrapped text is centred line by line inside its block, not only as a whole.
-void addWrappedText(UIPage* page, const int block, const String& text, const int fontSize) {
-    page->addString(block, text, static_cast<int>(UIPage::kWhite), kCentreAlign, fontSize);
-    auto* rich = dynamic_cast<engine::RichText*>(page->getAppendNodeIn(block, UIPage::kAppendedTag));
-    if (rich) rich->setHorizontalAlignment(engine::TextHAlignment::CENTER);
-}
-
 }  // namespace
 
 CloseAdPage* CloseAdPage::create() {
-    auto* page = new CloseAdPage();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->runDialogEntrance();
-    return page;
+    return createdDialog(new CloseAdPage());
 }
 
 void CloseAdPage::popUpOffer() {
@@ -53,7 +39,7 @@ void CloseAdPage::onOpShowReady() {
     KeluSDK::UM_onEvent("uiclick", "closead");
     const I18NEngine* texts = I18NEngine::getInstance();
     const int white = static_cast<int>(kWhite);
-    addWrappedText(this, kTextBlock, texts->getStr(kTextId), kTextSize);
+    DialogSteps::addWrappedText(this, kTextBlock, texts->getStr(kTextId), kTextSize);
     addString(kCloseAdsBlock, texts->getStr(kCloseAdsTextId), white, kCentreAlign, kCloseAdsTextSize);
     addString(kKeepBlock, texts->getStr(kKeepTextId), white, kCentreAlign, kKeepTextSize);
 }
@@ -77,14 +63,10 @@ void CloseAdPage::onReleaseEventHappen(const engine::Vec2&, const int block) {
 
 void CloseAdPage::onKeyEvenReleased(engine::KeyCode, engine::Event*) {}
 
-void CloseAdPage::close() {
-    runDialogExit(UILayer::kSecondBackdropTag, [self = engine::RefPtr<CloseAdPage>(this)] { self->removeBlackNode(); });
-}
+void CloseAdPage::close() { DialogSteps::closeWithBackdrop(this, UILayer::kSecondBackdropTag); }
 
 void CloseAdPage::removeBlackNode() {
-    if (backdropRemoved) return;
-    backdropRemoved = true;
-    if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kSecondBackdropTag, getLocalZOrder());
+    if (!DialogSteps::removeBackdropOnce(this, backdropRemoved, UILayer::kSecondBackdropTag)) return;
     // The dialog below may have closed first (the back key reaches it
     // through this offer); the level this offer took is still its own.
     if (tookThirdLevel || (UserDataManager::hasSubPage && UserDataManager::hasThirdPage)) {

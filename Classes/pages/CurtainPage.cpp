@@ -3,6 +3,7 @@
 #include "ctrl/KeluSDK.h"
 #include "engine/scene/Director.h"
 #include "models/AniPlayer.h"
+#include "pages/DialogSteps.h"
 #include "ui/ScenesHelper.h"
 #include "ui/UIData.h"
 #include "ui/UILayer.h"
@@ -10,14 +11,7 @@
 namespace TAVO_GAME_LIB {
 
 CurtainPage* CurtainPage::create(const int kind) {
-    auto* page = new CurtainPage(kind);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->runDialogEntrance();
-    return page;
+    return createdDialog(new CurtainPage(kind));
 }
 
 CurtainPage::CurtainPage(const int kind) : UIPage(kForm, false), kind(kind) {

@@ -3,12 +3,11 @@
 #include "app/Tools.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
-#include "engine/particle/ParticleSystem.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/MessageBox.h"
 #include "game/GameLayer.h"
-#include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
+#include "pages/DialogSteps.h"
 #include "pages/GameLayerPage.h"
 #include "text/I18NEngine.h"
 #include "ui/UILayer.h"
@@ -20,10 +19,6 @@ namespace {
 constexpr int kGiftSkeletonZ = 10000;
 constexpr int kParticleZ = 1100;
 constexpr int kCentreAlign = 4;
-
-void playSound(const char* path) {
-    if (UserDataManager::g_bsound_flag) SoundEffectManager::getInstance()->playSoundEffect(path);
-}
 
 GameLayer* currentGameLayer() {
     UILayer* ui = UILayer::getCurrent();
@@ -41,14 +36,7 @@ int currentFailures() {
 }  // namespace
 
 DaoJuPage* DaoJuPage::create(const bool left, const bool gold) {
-    auto* page = new DaoJuPage(left, gold);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->runDialogEntrance();
-    return page;
+    return createdDialog(new DaoJuPage(left, gold));
 }
 
 DaoJuPage::DaoJuPage(const bool left, const bool gold) : UIPage(kForm, false), left(left), gold(gold) {
@@ -75,7 +63,7 @@ void DaoJuPage::playOpening() {
     }
     if (engine::Node* box = getNodeIn(kBoxBlock)) giftSkeleton->setPosition(box->getPosition());
     addChild(giftSkeleton, kGiftSkeletonZ);
-    playSound(kOpenSound);
+    DialogSteps::playSound(kOpenSound);
     // Runs inside the skeleton's own update: the node is only hidden there.
     giftSkeleton->setTrackCompleteListener(entry, [this](engine::skeleton::TrackEntry*) {
         if (!opened) onOpeningComplete();
@@ -84,19 +72,8 @@ void DaoJuPage::playOpening() {
 
 void DaoJuPage::onOpeningComplete() {
     opened = true;
-    engine::Vec2 at;
-    if (engine::Node* box = getNodeIn(kBoxBlock, false)) at = box->getPosition();
-    if (giftSkeleton) {
-        giftSkeleton->setVisible(false);
-        at = giftSkeleton->getPosition();
-    }
-    engine::ParticleSystem* burst = CacheHelper::createParticleEffect(kRevealParticle);
-    if (burst) {
-        burst->setPosition(at);
-        burst->setAutoRemoveOnFinish(true);
-        addChild(burst, kParticleZ);
-    }
-    playSound(kRevealSound);
+    DialogSteps::burstGiftOpen(this, kBoxBlock, giftSkeleton, kRevealParticle, kParticleZ);
+    DialogSteps::playSound(kRevealSound);
     setIsFunctionOpen(kTakeBlock, true);
     setIsBlockVisible(kLightBlock, true);
     initPropType();

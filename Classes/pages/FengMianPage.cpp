@@ -32,13 +32,7 @@ constexpr float kPlayScaleSec = 0.2f;
 }  // namespace
 
 FengMianPage* FengMianPage::create() {
-    auto* page = new FengMianPage();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createdPage(new FengMianPage());
 }
 
 FengMianPage::FengMianPage() : UIPage(kForm, false) { setTouchArea(2, kPlayBlock, kExitBlock); }

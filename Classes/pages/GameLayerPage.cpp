@@ -27,13 +27,7 @@ constexpr int kGoldChanceStep = 10;
 }  // namespace
 
 GameLayerPage* GameLayerPage::create(const int level) {
-    auto* page = new GameLayerPage(level);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createdPage(new GameLayerPage(level));
 }
 
 GameLayerPage::GameLayerPage(const int level) : UIPage(kForm, false), level(level) {

@@ -11,10 +11,9 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Director.h"
-#include "engine/sprite/DrawNode.h"
 #include "engine/sprite/Sprite.h"
 #include "media/SoundEffectManager.h"
+#include "pages/DialogSteps.h"
 #include "pages/LevelItem.h"
 #include "pages/LifePage.h"
 #include "pages/LockedPage.h"
@@ -36,7 +35,6 @@ constexpr float kHeaderSlideSec = 0.6f;
 constexpr float kReopenDelaySec = 1.0f;
 constexpr float kLivesTickSec = 1.0f;
 constexpr float kNoNetworkSec = 2.0f;
-constexpr int kNoNetworkPictureZ = 3;
 constexpr int kDriftZOrder = 10;
 constexpr float kDriftSec = 13.0f;
 constexpr const char* kLivesKey = "map_lives";
@@ -59,13 +57,7 @@ constexpr Drift kDrifts[4] = {
 }  // namespace
 
 GameMainPage* GameMainPage::create(const bool fromCover, const bool reopenLevel) {
-    auto* page = new GameMainPage(fromCover, reopenLevel);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createdPage(new GameMainPage(fromCover, reopenLevel));
 }
 
 GameMainPage::GameMainPage(const bool cover, const bool reopen)
@@ -221,24 +213,11 @@ void GameMainPage::showLivesText(const std::string& count, const std::string& ti
 
 void GameMainPage::showNoNetworkNotice() {
     if (noNetworkNode) return;
-    const engine::Director* director = engine::Director::getInstance();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const engine::Size size = director->getVisibleSize();
-    const engine::Vec2 lo = convertToNodeSpace(origin);
-    const engine::Vec2 hi = convertToNodeSpace(origin + engine::Vec2(size.width, size.height));
-    const engine::Vec2 corners[4] = {lo, engine::Vec2(hi.x, lo.y), hi, engine::Vec2(lo.x, hi.y)};
-    const engine::Color4F veil(0.0f, 0.0f, 0.0f, 100.0f / 255.0f);
-    noNetworkNode = engine::DrawNode::create();
-    noNetworkNode->drawPolygon(corners, 4, veil, 1.0f, veil);
-    addChild(noNetworkNode, kNoNetworkZOrder, kNoNetworkTag);
-    if (engine::Sprite* picture = engine::Sprite::create(kNoNetworkPicture)) noNetworkNode->addChild(picture, kNoNetworkPictureZ);
-    setTouchEnable(false);
-    noNetworkNode->runAction(engine::Sequence::create(engine::DelayTime::create(kNoNetworkSec),
-                                                      engine::CallFunc::create([this] {
-                                                          noNetworkNode->removeFromParent();
-                                                          noNetworkNode = nullptr;
-                                                          setTouchEnable(true);
-                                                      })));
+    noNetworkNode = DialogSteps::showNoNetworkNotice(this, kNoNetworkPicture, kNoNetworkTag, kNoNetworkZOrder, kNoNetworkSec,
+                                                     [this] {
+                                                         noNetworkNode = nullptr;
+                                                         setTouchEnable(true);
+                                                     });
 }
 
 void GameMainPage::startCloudDrift() {

@@ -7,12 +7,8 @@
 namespace TAVO_GAME_LIB {
 
 LevelItem* LevelItem::create(const int level) {
-    auto* item = new LevelItem(level);
-    if (!item->init()) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
+    auto* item = createdPage(new LevelItem(level));
+    if (!item) return nullptr;
     item->setLevelId(level);
     return item;
 }

@@ -7,14 +7,10 @@
 #include "data/UserDataManager.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/particle/ParticleSystem.h"
-#include "engine/scene/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/sprite/DrawNode.h"
-#include "engine/sprite/Sprite.h"
 #include "engine/ui/MessageBox.h"
-#include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
+#include "pages/DialogSteps.h"
 #include "pages/SelectLevelPage.h"
 #include "text/I18NEngine.h"
 #include "ui/UILayer.h"
@@ -24,23 +20,11 @@ namespace TAVO_GAME_LIB {
 namespace {
 
 constexpr int kCentreAlign = 4;
-constexpr int kNoNetworkPictureZ = 3;
-
-void playSound(const char* path) {
-    if (UserDataManager::g_bsound_flag) SoundEffectManager::getInstance()->playSoundEffect(path);
-}
 
 }  // namespace
 
 LifePage* LifePage::create(GameMainPage* map, const bool forLevel, const int level) {
-    auto* page = new LifePage(map, forLevel, level);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->runDialogEntrance();
-    return page;
+    return createdDialog(new LifePage(map, forLevel, level));
 }
 
 LifePage::LifePage(GameMainPage* map, const bool forLevel, const int level)
@@ -102,7 +86,7 @@ void LifePage::startGift() {
         return;
     }
     addChild(giftSkeleton, kGiftSkeletonZ);
-    playSound(kOpenSound);
+    DialogSteps::playSound(kOpenSound);
     giftSkeleton->setTrackCompleteListener(entry, [this](engine::skeleton::TrackEntry*) {
         // Runs inside the skeleton's own update: the node is only hidden.
         giftSkeleton->setTrackCompleteListener(giftSkeleton->getCurrent(0), nullptr);
@@ -114,18 +98,8 @@ void LifePage::reveal() {
     // Closed with the back key while the box was opening: nothing to show.
     if (revealed || collected) return;
     revealed = true;
-    engine::Vec2 at;
-    if (engine::Node* box = getNodeIn(kBoxBlock, false)) at = box->getPosition();
-    if (giftSkeleton) {
-        giftSkeleton->setVisible(false);
-        at = giftSkeleton->getPosition();
-    }
-    if (engine::ParticleSystem* burst = CacheHelper::createParticleEffect(kRevealParticle)) {
-        burst->setPosition(at);
-        burst->setAutoRemoveOnFinish(true);
-        addChild(burst, kParticleZ);
-    }
-    playSound(kRevealSound);
+    DialogSteps::burstGiftOpen(this, kBoxBlock, giftSkeleton, kRevealParticle, kParticleZ);
+    DialogSteps::playSound(kRevealSound);
     setIsFunctionOpen(kCollectBlock, true);
     for (const int block : {kHeartBlock, kTimesBlock, kGrantedBlock}) setIsBlockVisible(block, true);
     granted = grantFor(UserDataManager::g_nlive, lrand48());
@@ -155,24 +129,11 @@ void LifePage::showCustomAD() {
 
 void LifePage::showNoNetworkNotice() {
     if (noNetworkNode) return;
-    const engine::Director* director = engine::Director::getInstance();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const engine::Size size = director->getVisibleSize();
-    const engine::Vec2 lo = convertToNodeSpace(origin);
-    const engine::Vec2 hi = convertToNodeSpace(origin + engine::Vec2(size.width, size.height));
-    const engine::Vec2 corners[4] = {lo, engine::Vec2(hi.x, lo.y), hi, engine::Vec2(lo.x, hi.y)};
-    const engine::Color4F veil(0.0f, 0.0f, 0.0f, 100.0f / 255.0f);
-    noNetworkNode = engine::DrawNode::create();
-    noNetworkNode->drawPolygon(corners, 4, veil, 1.0f, veil);
-    addChild(noNetworkNode, kNoNetworkZOrder, kNoNetworkTag);
-    if (engine::Sprite* picture = engine::Sprite::create(kNoNetworkPicture)) noNetworkNode->addChild(picture, kNoNetworkPictureZ);
-    setTouchEnable(false);
-    noNetworkNode->runAction(engine::Sequence::create(engine::DelayTime::create(kNoNetworkSec),
-                                                      engine::CallFunc::create([this] {
-                                                          noNetworkNode->removeFromParent();
-                                                          noNetworkNode = nullptr;
-                                                          if (!isDialogClosing()) setTouchEnable(true);
-                                                      })));
+    noNetworkNode = DialogSteps::showNoNetworkNotice(this, kNoNetworkPicture, kNoNetworkTag, kNoNetworkZOrder, kNoNetworkSec,
+                                                     [this] {
+                                                         noNetworkNode = nullptr;
+                                                         if (!isDialogClosing()) setTouchEnable(true);
+                                                     });
 }
 
 void LifePage::collect() {
@@ -193,11 +154,6 @@ void LifePage::collect() {
     runDialogExit(UILayer::kBackdropTag, [self] { self->removeBlackNode(); }, std::move(afterUp));
 }
 
-void LifePage::removeBlackNode() {
-    if (backdropRemoved) return;
-    backdropRemoved = true;
-    if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kBackdropTag, getLocalZOrder());
-    UserDataManager::hasSubPage = false;
-}
+void LifePage::removeBlackNode() { DialogSteps::giveBackDialogLevel(this, backdropRemoved, UILayer::kBackdropTag); }
 
 }  // namespace TAVO_GAME_LIB

@@ -15,13 +15,7 @@ constexpr float kStepEpsilon = 0.00001f;
 }  // namespace
 
 LoadingPage* LoadingPage::create(Loadable* loadable, const int frames) {
-    auto* page = new LoadingPage(loadable, frames);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createdPage(new LoadingPage(loadable, frames));
 }
 
 LoadingPage::LoadingPage(Loadable* loadable, const int frames)

@@ -12,13 +12,7 @@
 namespace TAVO_GAME_LIB {
 
 LoadingSwitchPage* LoadingSwitchPage::create(const bool toGame) {
-    auto* page = new LoadingSwitchPage(toGame);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createdPage(new LoadingSwitchPage(toGame));
 }
 
 LoadingSwitchPage::LoadingSwitchPage(const bool toGame) : UIPage(kForm, false), toGame(toGame) {}

@@ -2,10 +2,9 @@
 
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
-#include "engine/audio/AudioEngine.h"
 #include "game/GameLayer.h"
-#include "media/SoundEffectManager.h"
 #include "pages/BackHomePage.h"
+#include "pages/DialogSteps.h"
 #include "pages/GameLayerPage.h"
 #include "pages/GameMainPage.h"
 #include "pages/LoadingSwitchPage.h"
@@ -17,13 +16,6 @@ namespace {
 
 constexpr const char* kLevelMusic = "audio/gamemusic.mp3";
 
-// The in-play page the dialog belongs to, while the UI layer still hosts it.
-GameLayerPage* livePage(GameLayerPage* page) {
-    UILayer* ui = UILayer::getCurrent();
-    GameLayerPage* current = ui ? ui->getGameLayerPage() : nullptr;
-    return current && current == page ? current : nullptr;
-}
-
 // Touches come back only once the entrance has switched them on: a level
 // paused while its launcher is still sliding in must not take a shot early.
 void giveBackPlayTouch(GameLayerPage* page) {
@@ -34,14 +26,7 @@ void giveBackPlayTouch(GameLayerPage* page) {
 }  // namespace
 
 PausePage* PausePage::create(GameLayerPage* page) {
-    auto* dialog = new PausePage(page);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    dialog->runDialogEntrance();
-    return dialog;
+    return createdDialog(new PausePage(page));
 }
 
 PausePage::PausePage(GameLayerPage* page) : UIPage(kForm, false), page(page) {
@@ -55,17 +40,12 @@ void PausePage::onOpShowReady() {
 }
 
 void PausePage::initCurrentStatic() {
-    const bool music = UserDataManager::g_bmusic_flag;
-    const bool sound = UserDataManager::g_bsound_flag;
-    setIsFunctionOpen(kMusicOffBlock, music);
-    setIsFunctionOpen(kMusicOnBlock, !music);
-    setIsFunctionOpen(kSoundOffBlock, sound);
-    setIsFunctionOpen(kSoundOnBlock, !sound);
+    DialogSteps::showSoundSwitches(this, kMusicOnBlock, kMusicOffBlock, kSoundOnBlock, kSoundOffBlock);
 }
 
 void PausePage::onReleaseEventHappen(const engine::Vec2&, const int block) {
     if (isDialogClosing()) return;
-    if (!livePage(page)) {
+    if (!DialogSteps::livePage(page)) {
         // The level is gone underneath: nothing left to pause.
         runDialogExit(UILayer::kBackdropTag);
         return;
@@ -87,7 +67,7 @@ void PausePage::onReleaseEventHappen(const engine::Vec2&, const int block) {
 
 void PausePage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
     if (key != engine::KeyCode::KEY_BACK || isDialogClosing()) return;
-    if (!livePage(page)) {
+    if (!DialogSteps::livePage(page)) {
         runDialogExit(UILayer::kBackdropTag);
         return;
     }
@@ -95,33 +75,25 @@ void PausePage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
 }
 
 void PausePage::setMusic(const bool on) {
-    UserDataManager::g_bmusic_flag = on;
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (on) {
-        audio->resumeBackgroundMusic();
-        // A level started with music off has nothing to resume.
-        if (!audio->isBackgroundMusicPlaying()) SoundEffectManager::getInstance()->playBackGroundMusic(kLevelMusic);
-    } else if (audio->isBackgroundMusicPlaying()) {
-        audio->pauseBackgroundMusic();
-    }
+    // A level started with music off has nothing to resume.
+    DialogSteps::switchMusic(on, kLevelMusic);
     initCurrentStatic();
 }
 
 void PausePage::setSound(const bool on) {
-    UserDataManager::g_bsound_flag = on;
-    SoundEffectManager::getInstance()->setSoundClosed(!on);
+    DialogSteps::switchSound(on);
     initCurrentStatic();
 }
 
 void PausePage::resume() {
     GameLayerPage* host = page;
     runDialogExit(UILayer::kBackdropTag);
-    giveBackPlayTouch(livePage(host));
+    giveBackPlayTouch(DialogSteps::livePage(host));
 }
 
 void PausePage::leave(const bool replay) {
     setTouchEnable(false);
-    GameLayerPage* host = livePage(page);
+    GameLayerPage* host = DialogSteps::livePage(page);
     GameLayer* layer = host ? host->getGameLayer() : nullptr;
     if (layer && layer->hasFiredShot()) {
         askBeforeLeaving(replay);
@@ -153,7 +125,7 @@ void PausePage::askBeforeLeaving(const bool replay) {
 
 void PausePage::leaveToMap(const bool reopenLevel) {
     const engine::RefPtr<PausePage> hold(this);
-    GameLayerPage* host = livePage(page);
+    GameLayerPage* host = DialogSteps::livePage(page);
     removeFromParent();
     if (!host) return;
     KeluSDK::UM_finishLevel(host->getLevel());
@@ -164,7 +136,7 @@ void PausePage::leaveToMap(const bool reopenLevel) {
 void PausePage::goBackMainPage() { leaveToMap(false); }
 
 void PausePage::resumeGameLogic() {
-    if (!livePage(page)) return;
+    if (!DialogSteps::livePage(page)) return;
     leaveToMap(true);
 }
 

@@ -6,16 +6,13 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
-#include "engine/particle/ParticleSystem.h"
-#include "engine/scene/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/sprite/DrawNode.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/MessageBox.h"
 #include "game/GameLayer.h"
-#include "media/SoundEffectManager.h"
 #include "models/AniPlayer.h"
 #include "models/CacheHelper.h"
+#include "pages/DialogSteps.h"
 #include "pages/GameLayerPage.h"
 #include "pages/GameMainPage.h"
 #include "pages/LoadingSwitchPage.h"
@@ -33,7 +30,6 @@ constexpr int kGiftSkeletonZ = 1000;
 constexpr int kRevealParticleZ = 1100;
 constexpr int kTutorialZ = 20;
 constexpr int kFingerZ = 10;
-constexpr int kNoNetworkPictureZ = 3;
 constexpr int kFingerTag = 77;
 const engine::Vec2 kFingerAt(90.0f, -75.0f);
 
@@ -41,10 +37,6 @@ const engine::Vec2 kFingerAt(90.0f, -75.0f);
 constexpr const char* kItemIcons[3] = {"bubbles/c.png", "bubbles/d.png", "bubbles/e.png"};
 // The two kinds of a two-item gift, picked by a draw of 0-2.
 constexpr int kItemPairs[3][2] = {{1, 2}, {0, 2}, {0, 1}};
-
-void playSound(const char* path) {
-    if (UserDataManager::g_bsound_flag) SoundEffectManager::getInstance()->playSoundEffect(path);
-}
 
 // The dialog's backdrop went: no dialog is open over the map any more.
 void removeBackdrop(const int zOrder) {
@@ -55,14 +47,7 @@ void removeBackdrop(const int zOrder) {
 }  // namespace
 
 SelectLevelPage* SelectLevelPage::create(const int level, GameMainPage* mapPage) {
-    auto* page = new SelectLevelPage(level, mapPage);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->runDialogEntrance();
-    return page;
+    return createdDialog(new SelectLevelPage(level, mapPage));
 }
 
 SelectLevelPage::SelectLevelPage(const int level, GameMainPage* mapPage)
@@ -190,7 +175,7 @@ void SelectLevelPage::openGift(const bool goldGift) {
     }
     if (box) giftSkeleton->setPosition(box->getPosition());
     addChild(giftSkeleton, kGiftSkeletonZ);
-    playSound(kOpenSound);
+    DialogSteps::playSound(kOpenSound);
     giftSkeleton->setTrackCompleteListener(entry, [this](engine::skeleton::TrackEntry*) {
         // Runs inside the skeleton's own update: the node is only hidden.
         giftSkeleton->setTrackCompleteListener(giftSkeleton->getCurrent(0), nullptr);
@@ -200,24 +185,14 @@ void SelectLevelPage::openGift(const bool goldGift) {
 
 void SelectLevelPage::onGiftOpened() {
     revealGift();
-    if (gold) playSound(kGoldRevealSound);
+    if (gold) DialogSteps::playSound(kGoldRevealSound);
 }
 
 void SelectLevelPage::revealGift() {
     if (giftRevealed) return;
     giftRevealed = true;
-    engine::Vec2 at;
-    if (engine::Node* box = getNodeIn(gold ? kGoldGiftBlock : kGiftBlock, false)) at = box->getPosition();
-    if (giftSkeleton) {
-        giftSkeleton->setVisible(false);
-        at = giftSkeleton->getPosition();
-    }
     showItems();
-    if (engine::ParticleSystem* burst = CacheHelper::createParticleEffect(kRevealParticle)) {
-        burst->setPosition(at);
-        burst->setAutoRemoveOnFinish(true);
-        addChild(burst, kRevealParticleZ);
-    }
+    DialogSteps::burstGiftOpen(this, gold ? kGoldGiftBlock : kGiftBlock, giftSkeleton, kRevealParticle, kRevealParticleZ);
     if (level == kTutorialLevel) {
         setIsFunctionOpen(kPlayBlock, true);
         popIn(kPlayBlock);
@@ -316,25 +291,11 @@ void SelectLevelPage::runGiftTutorial() {
 
 void SelectLevelPage::showNoNetworkNotice() {
     if (noNetworkNode) return;
-    const engine::Director* director = engine::Director::getInstance();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const engine::Size size = director->getVisibleSize();
-    const engine::Vec2 lo = convertToNodeSpace(origin);
-    const engine::Vec2 hi = convertToNodeSpace(origin + engine::Vec2(size.width, size.height));
-    const engine::Vec2 corners[4] = {lo, engine::Vec2(hi.x, lo.y), hi, engine::Vec2(lo.x, hi.y)};
-    const engine::Color4F veil(0.0f, 0.0f, 0.0f, 100.0f / 255.0f);
-    noNetworkNode = engine::DrawNode::create();
-    noNetworkNode->drawPolygon(corners, 4, veil, 1.0f, veil);
-    addChild(noNetworkNode, kNoNetworkZOrder, kNoNetworkTag);
-    if (engine::Sprite* picture = engine::Sprite::create(kNoNetworkPicture))
-        noNetworkNode->addChild(picture, kNoNetworkPictureZ);
-    setTouchEnable(false);
-    noNetworkNode->runAction(engine::Sequence::create(engine::DelayTime::create(kNoNetworkSec),
-                                                      engine::CallFunc::create([this] {
-                                                          noNetworkNode->removeFromParent();
-                                                          noNetworkNode = nullptr;
-                                                          setTouchEnable(true);
-                                                      })));
+    noNetworkNode = DialogSteps::showNoNetworkNotice(this, kNoNetworkPicture, kNoNetworkTag, kNoNetworkZOrder, kNoNetworkSec,
+                                                     [this] {
+                                                         noNetworkNode = nullptr;
+                                                         setTouchEnable(true);
+                                                     });
 }
 
 }  // namespace TAVO_GAME_LIB

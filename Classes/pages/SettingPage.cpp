@@ -2,21 +2,13 @@
 
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
-#include "engine/audio/AudioEngine.h"
-#include "media/SoundEffectManager.h"
+#include "pages/DialogSteps.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
 
 SettingPage* SettingPage::create() {
-    auto* page = new SettingPage();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->runDialogEntrance();
-    return page;
+    return createdDialog(new SettingPage());
 }
 
 SettingPage::SettingPage() : UIPage(kForm, false) { setSequntialTouchArea(kCloseBlock, kSoundOffBlock - kCloseBlock + 1); }
@@ -29,12 +21,7 @@ void SettingPage::onOpShowReady() {
 }
 
 void SettingPage::initCurrentStatic() {
-    const bool music = UserDataManager::g_bmusic_flag;
-    const bool sound = UserDataManager::g_bsound_flag;
-    setIsFunctionOpen(kMusicOffBlock, music);
-    setIsFunctionOpen(kMusicOnBlock, !music);
-    setIsFunctionOpen(kSoundOffBlock, sound);
-    setIsFunctionOpen(kSoundOnBlock, !sound);
+    DialogSteps::showSoundSwitches(this, kMusicOnBlock, kMusicOffBlock, kSoundOnBlock, kSoundOffBlock);
 }
 
 void SettingPage::onReleaseEventHappen(const engine::Vec2&, const int block) {
@@ -53,35 +40,18 @@ void SettingPage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
     if (key == engine::KeyCode::KEY_BACK) close();
 }
 
-// The switches are fields of the player record, which is written on its
-// usual way (the transition to the map, the end of the run); they save
-// nothing themselves.
 void SettingPage::setMusic(const bool on) {
-    UserDataManager::g_bmusic_flag = on;
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (on) {
-        audio->resumeBackgroundMusic();
-    } else if (audio->isBackgroundMusicPlaying()) {
-        audio->pauseBackgroundMusic();
-    }
+    DialogSteps::switchMusic(on, nullptr);
     initCurrentStatic();
 }
 
 void SettingPage::setSound(const bool on) {
-    UserDataManager::g_bsound_flag = on;
-    SoundEffectManager::getInstance()->setSoundClosed(!on);
+    DialogSteps::switchSound(on);
     initCurrentStatic();
 }
 
-void SettingPage::close() {
-    runDialogExit(UILayer::kBackdropTag, [self = engine::RefPtr<SettingPage>(this)] { self->removeBlackNode(); });
-}
+void SettingPage::close() { DialogSteps::closeWithBackdrop(this, UILayer::kBackdropTag); }
 
-void SettingPage::removeBlackNode() {
-    if (backdropRemoved) return;
-    backdropRemoved = true;
-    if (UILayer* ui = UILayer::getCurrent()) ui->removeBackdrop(UILayer::kBackdropTag, getLocalZOrder());
-    UserDataManager::hasSubPage = false;
-}
+void SettingPage::removeBlackNode() { DialogSteps::giveBackDialogLevel(this, backdropRemoved, UILayer::kBackdropTag); }
 
 }  // namespace TAVO_GAME_LIB

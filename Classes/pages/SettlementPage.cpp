@@ -77,12 +77,8 @@ bool isCovered(const engine::Node* page) {
 constexpr int SettlementPage::kHeartSlots[5];
 
 SettlementPage* SettlementPage::create(const bool win) {
-    auto* page = new SettlementPage(win);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
+    auto* page = createdPage(new SettlementPage(win));
+    if (!page) return nullptr;
     if (win) page->initStarCount();
     page->doComeinLogic();
     return page;

@@ -144,6 +144,27 @@ public:
     // Pops the new page up on the UI layer and removes this one.
     void replaceBy(UIPage* page, int zOrder, bool backdrop, bool secondKind);
 
+    // For the pages' create(): runs init() on a page made with new. Null (the
+    // page deleted) when its form cannot be built; otherwise the page,
+    // autoreleased.
+    template <class Page>
+    static Page* createdPage(Page* page) {
+        if (!page->init()) {
+            // Through the base: a page may keep its own destructor protected.
+            delete static_cast<UIPage*>(page);
+            return nullptr;
+        }
+        page->autorelease();
+        return page;
+    }
+    // createdPage, then the common dialog entrance.
+    template <class Page>
+    static Page* createdDialog(Page* page) {
+        Page* dialog = createdPage(page);
+        if (dialog) dialog->runDialogEntrance();
+        return dialog;
+    }
+
     // The common dialog entrance: 450 above the visible centre, then "UIdown"
     // (or straight to the centre when the template is missing).
     void runDialogEntrance();
