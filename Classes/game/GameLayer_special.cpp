@@ -183,6 +183,26 @@ void popChangerGroup(GameLayer& layer, const engine::Vec2& cell) {
     for (const engine::Vec2& part : parts) popCellClone(layer, part);
 }
 
+// Group-search notes: the kind was seen, with the cells it stands in (at the
+// back or the front, the order its effect walks them) or one cell of it.
+void noteAppended(bool& found, CellList& cells, const engine::Vec2& at) {
+    found = true;
+    cells.push_back(at);
+}
+void notePrepended(bool& found, CellList& cells, const engine::Vec2& at) {
+    found = true;
+    cells.push_front(at);
+}
+void noteFirstSeen(bool& found, engine::Vec2& cell, const engine::Vec2& at) {
+    if (found) return;
+    found = true;
+    cell = at;
+}
+void noteLatest(bool& found, engine::Vec2& cell, const engine::Vec2& at) {
+    found = true;
+    cell = at;
+}
+
 }  // namespace
 
 // --- Notes of the group searches --------------------------------------------------
@@ -195,74 +215,31 @@ void GameLayer::find_functionalBubble(const int row, const int column) {
     switch (kind) {
         case kBigUmbrellaKind:
         case kSmallUmbrellaKind: umbrellaFound = true; break;
-        case kRandomKind:
-            randomFound = true;
-            randomList.push_front(at);
-            break;
+        case kRandomKind: notePrepended(randomFound, randomList, at); break;
         case kDeathKind: deathFound = true; break;
         case kGiftKind: giftFound = true; break;
         case 120:
-        case 121:
-            if (!changerFound) {
-                changerFound = true;
-                changerCell = at;
-            }
-            break;
+        case 121: noteFirstSeen(changerFound, changerCell, at); break;
         case kEggKind:
-            if (hammerShot) {
-                eggFound = true;
-                eggList.push_back(at);
-            }
+            if (hammerShot) noteAppended(eggFound, eggList, at);
             break;
         default: break;
     }
     if (neighbourNotesClosed) return;
     // Noted only next to the landed cell (or inside a booster's area).
     switch (kind) {
-        case kLightningKind:
-            if (!lightningFound) {
-                lightningFound = true;
-                lightningCell = at;
-            }
-            break;
+        case kLightningKind: noteFirstSeen(lightningFound, lightningCell, at); break;
         case kUfoKind:
-        case kBlackholeKind:
-            ufoFound = true;
-            ufoList.push_back(at);
-            break;
-        case kBowKind:
-            bowFound = true;
-            bowList.push_back(at);
-            break;
-        case kBrushKind:
-            brushFound = true;
-            brushList.push_back(at);
-            break;
+        case kBlackholeKind: noteAppended(ufoFound, ufoList, at); break;
+        case kBowKind: noteAppended(bowFound, bowList, at); break;
+        case kBrushKind: noteAppended(brushFound, brushList, at); break;
         case kBlackKind: blackFound = true; break;
-        case kTransparentKind:
-            transparentFound = true;
-            transparentList.push_front(at);
-            break;
-        case kDartKind:
-            dartFound = true;
-            dartList.push_front(at);
-            break;
-        case kCloudKind:
-            cloudFound = true;
-            cloudList.push_front(at);
-            break;
-        case kBombKind:
-            bombFound = true;
-            bombCell = at;
-            break;
-        case kMagnifierKind:
-            magnifierFound = true;
-            magnifierCell = at;
-            break;
-        case kBalloonKind:
-            balloonFound = true;
-            balloonList.push_front(at);
-            break;
+        case kTransparentKind: notePrepended(transparentFound, transparentList, at); break;
+        case kDartKind: notePrepended(dartFound, dartList, at); break;
+        case kCloudKind: notePrepended(cloudFound, cloudList, at); break;
+        case kBombKind: noteLatest(bombFound, bombCell, at); break;
+        case kMagnifierKind: noteLatest(magnifierFound, magnifierCell, at); break;
+        case kBalloonKind: notePrepended(balloonFound, balloonList, at); break;
         default: break;
     }
 }

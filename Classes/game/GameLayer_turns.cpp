@@ -88,6 +88,34 @@ engine::Vec2 neighbourOf(const int row, const int column, const int slot) {
     return cellPoint(row + static_cast<int>(offset.x), column + static_cast<int>(offset.y));
 }
 
+// Every cell of the rows the turn rules look at, from the lowest row up,
+// with its live model: `visit(row, column, cell)`.
+template <class Visit>
+void forEachWindowCell(const int usedRows, Visit visit) {
+    LevelInfoData* level = g_LevelInfoData;
+    if (!level) return;
+    const Window window = activeWindow(usedRows);
+    for (int row = window.bottom; row >= window.top; --row)
+        for (int column = 0; column < grid::kBoardColumns; ++column) visit(row, column, level->cells[row][column]);
+}
+
+// Once the new bubbles have arrived, a board still in play drops what hangs free.
+void settleFloatingAfter(GameLayer& layer, const float delaySec) {
+    GameLayer* owner = &layer;
+    layer.runAction(engine::Sequence::create(engine::DelayTime::create(delaySec), engine::CallFunc::create([owner] {
+                                                 if (owner->levelResult == 1) owner->process_floating_bubble();
+                                             })));
+}
+
+// A bubble of `kind` newly placed in the model: nothing visited, no sub-type, no data.
+void placeFreshCell(LevelCell& cell, const int kind) {
+    cell.occupied = true;
+    cell.visitMark = false;
+    cell.typeID = kind;
+    cell.normalBubbleSubType = -1;
+    cell.dataValue = -1;
+}
+
 bool inGrid(const engine::Vec2& cell) { return grid::isInGrid(rowOf(cell), columnOf(cell)); }
 
 engine::Vec2 centreOf(const engine::Node* node) {
@@ -211,15 +239,10 @@ bool GameLayer::hasBubbleAround(const engine::Vec2& cell) const {
 
 void GameLayer::find_emptyPlace() {
     emptyPlaces.clear();
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return;
-    const Window window = activeWindow(usedRows);
-    for (int row = window.bottom; row >= window.top; --row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            const engine::Vec2 at = cellPoint(row, column);
-            if (!level->cells[row][column].occupied && hasBubbleAround(at)) emptyPlaces.push_back(at);
-        }
-    }
+    forEachWindowCell(usedRows, [this](const int row, const int column, const LevelCell& cell) {
+        const engine::Vec2 at = cellPoint(row, column);
+        if (!cell.occupied && hasBubbleAround(at)) emptyPlaces.push_back(at);
+    });
 }
 
 void GameLayer::update_CherryBubble() {
@@ -245,88 +268,69 @@ void GameLayer::update_CherryBubble() {
             bubbleLayer->addChild(bubble, 0, grid::getBubbleTag(place));
             bubble->runAction(
                 engine::MoveTo::create(kCherryFlySec, getBubblePosition(rowOf(place), columnOf(place))));
-            LevelCell& cell = level->cells[rowOf(place)][columnOf(place)];
-            cell.occupied = true;
-            cell.visitMark = false;
-            cell.typeID = bubble->kind;
-            cell.normalBubbleSubType = -1;
-            cell.dataValue = -1;
+            placeFreshCell(level->cells[rowOf(place)][columnOf(place)], bubble->kind);
         }
     }
     cherryCells.clear();
-    runAction(engine::Sequence::create(engine::DelayTime::create(kCherryFlySec), engine::CallFunc::create([this] {
-                                           if (levelResult == 1) process_floating_bubble();
-                                       })));
+    settleFloatingAfter(*this, kCherryFlySec);
 }
 
 // --- Countdown bubbles ------------------------------------------------------------------
 
 void GameLayer::update_ReduceBubble() {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return;
-    const Window window = activeWindow(usedRows);
-    for (int row = window.bottom; row >= window.top; --row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            const LevelCell& cell = level->cells[row][column];
-            if (!cell.occupied || cell.typeID != kCountdownKind) continue;
-            auto* countdown = dynamic_cast<ReduceBubble*>(getBubbleSprite(cellPoint(row, column)));
-            if (!countdown) continue;
-            --countdown->step;
-            if (countdown->step <= 0) {
-                init_minusbubble(cellPoint(row, column), 0);
-                countdown->reset();
-            } else {
-                countdown->updateStep();
-            }
+    forEachWindowCell(usedRows, [this](const int row, const int column, const LevelCell& cell) {
+        if (!cell.occupied || cell.typeID != kCountdownKind) return;
+        auto* countdown = dynamic_cast<ReduceBubble*>(getBubbleSprite(cellPoint(row, column)));
+        if (!countdown) return;
+        --countdown->step;
+        if (countdown->step <= 0) {
+            init_minusbubble(cellPoint(row, column), 0);
+            countdown->reset();
+        } else {
+            countdown->updateStep();
         }
-    }
+    });
 }
 
 // --- Viruses ----------------------------------------------------------------------------
 
 void GameLayer::update_VirusBubble() {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return;
-    const Window window = activeWindow(usedRows);
     // From the lowest row up: a virus infects downwards, so the fresh virus
     // lies in a row already passed and first counts next turn.
-    for (int row = window.bottom; row >= window.top; --row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            const LevelCell& cell = level->cells[row][column];
-            if (!cell.occupied) continue;
-            const engine::Vec2 at = cellPoint(row, column);
-            MySprite* sprite = getBubbleSprite(at);
-            // The warnings are drawn afresh by the viruses still above a target.
-            if (sprite && cell.normalBubbleSubType == kTargetSubType && !ownsTag8(sprite->kind))
-                sprite->removeChildByTag(kWarningTag);
-            if (cell.typeID != kVirusKind) continue;
-            auto* virus = dynamic_cast<VirusBubble*>(sprite);
-            if (!virus || virus->stopped) continue;
-            --virus->step;
-            if (isPandaAround(row, column)) {
-                TAVO_GAME_LIB::Animation* animation =
-                    TAVO_GAME_LIB::ScenesHelper::getInstance()->getAniByClassName("ui");
-                if (TAVO_GAME_LIB::AniPlayer* player =
-                        animation ? TAVO_GAME_LIB::AniPlayer::create(animation, kWarningAction, kKeyFrameEffects)
-                                  : nullptr) {
-                    player->setPosition(visibleOrigin.x + visibleSize.width / 2,
-                                        visibleOrigin.y + visibleSize.height / 2);
-                    player->actionOverCallback = [player] { player->removeFromParentAndCleanup(true); };
-                    addChild(player, kWarningZ);
-                }
-            }
-            if (virus->step > 0) {
-                virus->updateStep();
-                continue;
-            }
-            const engine::Vec2 target = find_InfectBubble(row, column);
-            if (inGrid(target)) {
-                InfectBubble(at, target);
-            } else {
-                virus->stopInfect();
+    forEachWindowCell(usedRows, [this](const int row, const int column, const LevelCell& cell) {
+        if (!cell.occupied) return;
+        const engine::Vec2 at = cellPoint(row, column);
+        MySprite* sprite = getBubbleSprite(at);
+        // The warnings are drawn afresh by the viruses still above a target.
+        if (sprite && cell.normalBubbleSubType == kTargetSubType && !ownsTag8(sprite->kind))
+            sprite->removeChildByTag(kWarningTag);
+        if (cell.typeID != kVirusKind) return;
+        auto* virus = dynamic_cast<VirusBubble*>(sprite);
+        if (!virus || virus->stopped) return;
+        --virus->step;
+        if (isPandaAround(row, column)) {
+            TAVO_GAME_LIB::Animation* animation =
+                TAVO_GAME_LIB::ScenesHelper::getInstance()->getAniByClassName("ui");
+            if (TAVO_GAME_LIB::AniPlayer* player =
+                    animation ? TAVO_GAME_LIB::AniPlayer::create(animation, kWarningAction, kKeyFrameEffects)
+                              : nullptr) {
+                player->setPosition(visibleOrigin.x + visibleSize.width / 2,
+                                    visibleOrigin.y + visibleSize.height / 2);
+                player->actionOverCallback = [player] { player->removeFromParentAndCleanup(true); };
+                addChild(player, kWarningZ);
             }
         }
-    }
+        if (virus->step > 0) {
+            virus->updateStep();
+            return;
+        }
+        const engine::Vec2 target = find_InfectBubble(row, column);
+        if (inGrid(target)) {
+            InfectBubble(at, target);
+        } else {
+            virus->stopInfect();
+        }
+    });
 }
 
 bool GameLayer::isPandaAround(const int row, const int col) {
@@ -401,14 +405,10 @@ void GameLayer::InfectBubble(const engine::Vec2& virusCell, const engine::Vec2& 
 // --- Producers --------------------------------------------------------------------------
 
 void GameLayer::updateProduceBubble() {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return;
-    const Window window = activeWindow(usedRows);
     CellList producers;
-    for (int row = window.bottom; row >= window.top; --row)
-        for (int column = 0; column < grid::kBoardColumns; ++column)
-            if (level->cells[row][column].occupied && level->cells[row][column].typeID == kProducerKind)
-                producers.push_back(cellPoint(row, column));
+    forEachWindowCell(usedRows, [&producers](const int row, const int column, const LevelCell& cell) {
+        if (cell.occupied && cell.typeID == kProducerKind) producers.push_back(cellPoint(row, column));
+    });
     for (const engine::Vec2& producer : producers) doProduceBubbleLogic(producer);
 }
 
@@ -458,31 +458,18 @@ void GameLayer::produceBubbleToTarget(const engine::Vec2& from, const engine::Ve
     bubble->runAction(engine::Sequence::create(
         engine::ScaleTo::create(kProduceGrowSec, 1.0f),
         engine::MoveTo::create(kProduceMoveSec, getBubblePosition(rowOf(to), columnOf(to)))));
-    LevelCell& cell = level->cells[rowOf(to)][columnOf(to)];
-    cell.occupied = true;
-    cell.visitMark = false;
-    cell.typeID = bubble->kind;
-    cell.normalBubbleSubType = -1;
-    cell.dataValue = -1;
-    runAction(engine::Sequence::create(engine::DelayTime::create(kProduceSettleSec), engine::CallFunc::create([this] {
-                                           if (levelResult == 1) process_floating_bubble();
-                                       })));
+    placeFreshCell(level->cells[rowOf(to)][columnOf(to)], bubble->kind);
+    settleFloatingAfter(*this, kProduceSettleSec);
 }
 
 // --- Colour-changers ----------------------------------------------------------------------
 
 void GameLayer::find_discolorBubble() {
     discolorList.clear();
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return;
-    const Window window = activeWindow(usedRows);
-    for (int row = window.bottom; row >= window.top; --row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            const LevelCell& cell = level->cells[row][column];
-            if (cell.occupied && isChanger(cell.typeID) && cell.normalBubbleSubType == kAnchorSubType)
-                discolorList.push_back(cellPoint(row, column));
-        }
-    }
+    forEachWindowCell(usedRows, [this](const int row, const int column, const LevelCell& cell) {
+        if (cell.occupied && isChanger(cell.typeID) && cell.normalBubbleSubType == kAnchorSubType)
+            discolorList.push_back(cellPoint(row, column));
+    });
 }
 
 void GameLayer::doDiscolorLogic(const engine::Vec2& cell) {
