@@ -72,7 +72,8 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text) {
 TEST_F(Autoplay, StrongPlayerWinsAHandfulOfLevelsInOneProcess) {
     // A hint page (level 3), an early special (15: extra shots) and a scrolling,
     // later board: the batch resets between them through the pages.
-    ASSERT_EQ(run("data", {"--bot", "--levels", "1,3,15,60", "--report", path("runs.csv")}), 0)
+    // Seed 1 is the batch seed the calibration verified every level with.
+    ASSERT_EQ(run("data", {"--bot", "--levels", "1,3,15,60", "--seed", "1", "--report", path("runs.csv")}), 0)
         << read(path("data.log"));
     const auto rows = csvRows(read(path("runs.csv")));
     ASSERT_EQ(rows.size(), 5u) << read(path("runs.csv"));
