@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "DialogFixture.h"
-#include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
 #include "pages/BackHomePage.h"
 #include "pages/CloseAdPage.h"
 #include "pages/GameExitPage.h"
@@ -19,6 +18,7 @@
 #include "pages/LockedPage.h"
 #include "pages/RatePage.h"
 #include "pages/SettingPage.h"
+#include "support/OffscreenPicture.h"
 
 using namespace TAVO_GAME_LIB;
 
@@ -26,41 +26,19 @@ namespace {
 
 using engine::Color4B;
 
-class DialogScreenshotTest : public DialogFixture {
+class DialogScreenshotTest : public OffscreenPicture<DialogFixture> {
 protected:
     void SetUp() override {
-        DialogFixture::SetUp();
-        engine::RenderBackendConfig config;
-        config.widthPx = 360;
-        config.heightPx = 640;
-        renderer = engine::SdlOffscreenRenderBackend::create(config);
-        ASSERT_NE(renderer, nullptr);
-        director()->setRenderer(renderer.get());
-        // A light ground, so the dim backdrop shows as well as the panel.
-        director()->setClearColor(Color4B(120, 170, 220, 255));
-        const char* keep = std::getenv("BUBBLES_SCREENSHOT_DIR");
-        dir = keep ? std::filesystem::path(keep) : std::filesystem::path(dataDir());
+        OffscreenPicture::SetUp();
+        dir = pictureDir(dataDir());
     }
-    void TearDown() override {
-        DialogFixture::TearDown();
-        renderer.reset();
-    }
+    // A light ground, so the dim backdrop shows as well as the panel.
+    Color4B ground() const override { return Color4B(120, 170, 220, 255); }
 
-    // Some pixel of the block's rectangle differs clearly from its centre row's
-    // average: something is written or drawn there.
     bool busy(const int form, const int block) {
-        const engine::Rect r = UIData::getInstance()->getBlockRectOpenGL(form, block);
-        const Color4B first = renderer->readWorldPixel(engine::Vec2(r.origin.x + 4, r.getMidY()));
-        for (float x = r.origin.x + 4; x < r.getMaxX() - 4; x += 2) {
-            for (float y = r.origin.y + 4; y < r.getMaxY() - 4; y += 2) {
-                const Color4B p = renderer->readWorldPixel(engine::Vec2(x, y));
-                if (std::abs(p.r - first.r) + std::abs(p.g - first.g) + std::abs(p.b - first.b) > 150) return true;
-            }
-        }
-        return false;
+        return OffscreenPicture::busy(UIData::getInstance()->getBlockRectOpenGL(form, block));
     }
 
-    std::unique_ptr<engine::SdlOffscreenRenderBackend> renderer;
     std::filesystem::path dir;
 };
 
@@ -88,17 +66,17 @@ TEST_F(DialogScreenshotTest, EveryDialogDrawsItsPanelAndItsTexts) {
         {"closead.png", [] { return CloseAdPage::create(); }, 99999, true, CloseAdPage::kForm,
          {CloseAdPage::kTextBlock, CloseAdPage::kKeepBlock, CloseAdPage::kCloseAdsBlock}, nullptr},
     };
-    const Color4B ground = renderer->readWorldPixel(engine::Vec2(360, 640));
+    const Color4B ground = _renderer->readWorldPixel(engine::Vec2(360, 640));
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.file);
         UIPage* page = show(shot.make(), shot.zOrder, shot.secondKind);
         ASSERT_NE(page, nullptr);
         if (shot.then) shot.then(page);
         step(2);
-        EXPECT_TRUE(renderer->saveToPNG((dir / shot.file).string()));
-        EXPECT_NE(renderer->readWorldPixel(engine::Vec2(360, 640)), ground) << "the panel covers the centre";
+        EXPECT_TRUE(_renderer->saveToPNG((dir / shot.file).string()));
+        EXPECT_NE(_renderer->readWorldPixel(engine::Vec2(360, 640)), ground) << "the panel covers the centre";
         // The backdrop dims the ground beside the panel.
-        const Color4B side = renderer->readWorldPixel(engine::Vec2(20, 100));
+        const Color4B side = _renderer->readWorldPixel(engine::Vec2(20, 100));
         EXPECT_LT(side.r + side.g + side.b, 120 + 170 + 220 - 60);
         for (const int block : shot.texts) EXPECT_TRUE(busy(shot.form, block)) << "block " << block;
         for (UIPage* p : pages()) p->removeFromParent();
@@ -120,15 +98,15 @@ TEST_F(DialogScreenshotTest, TheQuitConfirmationDimsTheLevelBehindIt) {
     ASSERT_NE(level->getGameLayer(), nullptr);
     level->getGameLayer()->curtainHasReady();
     step(400);
-    EXPECT_TRUE(renderer->saveToPNG((dir / "level.png").string()));
+    EXPECT_TRUE(_renderer->saveToPNG((dir / "level.png").string()));
     show(BackHomePage::create(level, false), 1020, false);
     step(30);
-    EXPECT_TRUE(renderer->saveToPNG((dir / "backhome-over-level.png").string()));
+    EXPECT_TRUE(_renderer->saveToPNG((dir / "backhome-over-level.png").string()));
     const engine::Vec2 sky(20, 640);
-    const Color4B dimmed = renderer->readWorldPixel(sky);
+    const Color4B dimmed = _renderer->readWorldPixel(sky);
     UILayer::getCurrent()->findBackdrop(UILayer::kBackdropTag, 1020)->setVisible(false);
     step();
-    const Color4B bare = renderer->readWorldPixel(sky);
+    const Color4B bare = _renderer->readWorldPixel(sky);
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (bare.r + bare.g + bare.b) / 2)
         << int(bare.r) << "," << int(bare.g) << "," << int(bare.b) << " -> " << int(dimmed.r) << "," << int(dimmed.g)
         << "," << int(dimmed.b);

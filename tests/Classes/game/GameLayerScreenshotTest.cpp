@@ -7,37 +7,22 @@
 #include <filesystem>
 
 #include "GameLayerTestFixture.h"
-#include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
+#include "support/OffscreenPicture.h"
 
 namespace {
 
 using engine::Color4B;
 using engine::Vec2;
 
-class GameLayerScreenshotTest : public GameLayerTestFixture {
+class GameLayerScreenshotTest : public OffscreenPicture<GameLayerTestFixture> {
 protected:
-    void SetUp() override {
-        GameLayerTestFixture::SetUp();
-        engine::RenderBackendConfig config;
-        config.widthPx = 360;
-        config.heightPx = 640;
-        renderer = engine::SdlOffscreenRenderBackend::create(config);
-        ASSERT_NE(renderer, nullptr);
-        director()->setRenderer(renderer.get());
-        director()->setClearColor(Color4B::BLACK);
-    }
-    void TearDown() override {
-        GameLayerTestFixture::TearDown();
-        renderer.reset();
-    }
 
     // Halfway between the centre and the rim: the bubble's own colour, not
     // the symbol drawn on its middle.
     Color4B pixelAt(const GameLayer& layer, const int row, const int column) {
-        return renderer->readWorldPixel(layer.getMapcoordinate(row, column) + Vec2(-16.0f, 0.0f));
+        return _renderer->readWorldPixel(layer.getMapcoordinate(row, column) + Vec2(-16.0f, 0.0f));
     }
 
-    std::unique_ptr<engine::SdlOffscreenRenderBackend> renderer;
 
     // Every kind a level file can hold, with the modifiers that decorate a bubble.
     static LevelSpec everyKindLevel() {
@@ -69,9 +54,8 @@ TEST_F(GameLayerScreenshotTest, EveryKindAndModifierDrawnOnTheBoard) {
     ASSERT_TRUE(layer->isTouchEnabled());
     step(30);
 
-    const char* keep = std::getenv("BUBBLES_SCREENSHOT_DIR");
-    const std::filesystem::path dir = keep ? std::filesystem::path(keep) : _dir;
-    EXPECT_TRUE(renderer->saveToPNG((dir / "every-kind.png").string()));
+    const std::filesystem::path dir = pictureDir(_dir);
+    EXPECT_TRUE(_renderer->saveToPNG((dir / "every-kind.png").string()));
 
     struct Probe {
         const char* name;

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "Classes/settle/SettleFixture.h"
-#include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
+#include "support/OffscreenPicture.h"
 
 namespace {
 
@@ -19,48 +19,27 @@ using TAVO_GAME_LIB::SettlementPage;
 using TAVO_GAME_LIB::UIData;
 using TAVO_GAME_LIB::UserDataManager;
 
-class SettleScreenshotTest : public SettleFixture {
+class SettleScreenshotTest : public OffscreenPicture<SettleFixture> {
 protected:
     void SetUp() override {
-        SettleFixture::SetUp();
-        engine::RenderBackendConfig config;
-        config.widthPx = 360;
-        config.heightPx = 640;
-        renderer = engine::SdlOffscreenRenderBackend::create(config);
-        ASSERT_NE(renderer, nullptr);
-        director()->setRenderer(renderer.get());
-        director()->setClearColor(Color4B(120, 170, 220, 255));
-        const char* keep = std::getenv("BUBBLES_SCREENSHOT_DIR");
-        dir = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
+        OffscreenPicture::SetUp();
+        dir = pictureDir(std::filesystem::temp_directory_path());
     }
-    void TearDown() override {
-        SettleFixture::TearDown();
-        renderer.reset();
-    }
+    Color4B ground() const override { return Color4B(120, 170, 220, 255); }
 
-    // Some pixel of the block differs clearly from the block's own first one.
     bool busy(const int form, const int block) {
-        const engine::Rect r = UIData::getInstance()->getBlockRectOpenGL(form, block);
-        const Color4B first = renderer->readWorldPixel(engine::Vec2(r.origin.x + 4, r.getMidY()));
-        for (float x = r.origin.x + 4; x < r.getMaxX() - 4; x += 2) {
-            for (float y = r.origin.y + 4; y < r.getMaxY() - 4; y += 2) {
-                const Color4B p = renderer->readWorldPixel(engine::Vec2(x, y));
-                if (std::abs(p.r - first.r) + std::abs(p.g - first.g) + std::abs(p.b - first.b) > 150) return true;
-            }
-        }
-        return false;
+        return OffscreenPicture::busy(UIData::getInstance()->getBlockRectOpenGL(form, block));
     }
     Color4B centre(const int form, const int block) {
-        return renderer->readWorldPixel(UIData::getInstance()->getBlockCenterOpenGL(form, block));
+        return _renderer->readWorldPixel(UIData::getInstance()->getBlockCenterOpenGL(form, block));
     }
     void save(const char* name) {
         const std::filesystem::path path = dir / name;
-        EXPECT_TRUE(renderer->saveToPNG(path.string()));
+        EXPECT_TRUE(_renderer->saveToPNG(path.string()));
         std::error_code ec;
-        if (!std::getenv("BUBBLES_SCREENSHOT_DIR")) std::filesystem::remove(path, ec);
+        if (!keepsPictures()) std::filesystem::remove(path, ec);
     }
 
-    std::unique_ptr<engine::SdlOffscreenRenderBackend> renderer;
     std::filesystem::path dir;
 };
 

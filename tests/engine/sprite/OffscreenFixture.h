@@ -9,28 +9,14 @@
 #include "support/HeadlessEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/sdl2/SdlGraphics.h"
-#include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
 #include "engine/texture/Image.h"
 #include "engine/texture/Texture2D.h"
 #include "support/LogCapture.h"
+#include "support/OffscreenPicture.h"
 
-class OffscreenFixture : public HeadlessEngine {
+class OffscreenFixture : public OffscreenPicture<HeadlessEngine, 180, 320> {
 protected:
-    void SetUp() override {
-        HeadlessEngine::SetUp();
-        engine::installSdlGraphics();
-        engine::RenderBackendConfig config;
-        config.widthPx = 180;
-        config.heightPx = 320;
-        _renderer = engine::SdlOffscreenRenderBackend::create(config);
-        ASSERT_NE(_renderer, nullptr);
-        director()->setRenderer(_renderer.get());
-        director()->setClearColor(engine::Color4B::BLACK);
-    }
-    void TearDown() override {
-        HeadlessEngine::TearDown();
-        _renderer.reset();
-    }
+    void beforeRenderer() override { engine::installSdlGraphics(); }
 
     // Colour of the picture under a design point, after drawing one frame.
     engine::Color4B at(const float x, const float y) { return _renderer->readWorldPixel(engine::Vec2(x, y)); }
@@ -54,8 +40,6 @@ protected:
         t->setSmooth(false);
         return t;
     }
-
-    std::unique_ptr<engine::SdlOffscreenRenderBackend> _renderer;
 };
 
 inline const engine::Color4B kRed(255, 0, 0, 255);
