@@ -2,7 +2,6 @@
 // confirmation: home ends on the map, replay on the map with the level's
 // preview open again, and either way a life is spent.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,31 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
-
-std::string quote(const std::string& text) { return "'" + text + "'"; }
-
-nlohmann::json readDump(const fs::path& path) {
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json dump = nlohmann::json::parse(text, nullptr, false);
-    return dump.is_discarded() || !dump.is_object() ? nlohmann::json::object() : dump;
-}
-
-std::vector<std::string> pagesOf(const nlohmann::json& dump) {
-    std::vector<std::string> names;
-    if (!dump.contains("pages") || !dump["pages"].is_array()) return names;
-    for (const nlohmann::json& name : dump["pages"])
-        if (name.is_string()) names.push_back(name.get<std::string>());
-    return names;
-}
+using program_run::dumpAt;
+using program_run::dumpState;
+using program_run::exitCodeOf;
+using program_run::headlessCommand;
+using program_run::pagesOf;
+using program_run::program;
+using program_run::quote;
+using program_run::readDump;
 
 int livesOf(const nlohmann::json& dump) {
-    if (!dump.contains("player") || !dump["player"].is_object()) return -1;
+    if (!dump.is_object() || !dump.contains("player") || !dump["player"].is_object()) return -1;
     const nlohmann::json& lives = dump["player"]["g_nlive"];
     return lives.is_number_integer() ? lives.get<int>() : -1;
 }
@@ -65,13 +55,11 @@ TEST(QuitScript, ConfirmingAfterAShotSpendsALifeAndEndsOnTheMap) {
         fs::create_directories(dir);
         std::ofstream(dir / "script.txt") << shotAndPause << c.leave << confirm;
         const std::string command =
-            quote(program().string()) + " --headless --assets " + quote(BUBBLES_ASSET_ROOT) + " --data-dir " +
-            quote((dir / "data").string()) + " --level 12 --seed 1 --frames 1100 --script " +
-            quote((dir / "script.txt").string()) + " --dump-at 810:" + quote((dir / "asking.json").string()) +
-            " --dump-state " + quote((dir / "end.json").string()) + " >" + quote((dir / "log.txt").string()) +
-            " 2>&1";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+            headlessCommand(BUBBLES_ASSET_ROOT, dir / "data",
+                            "--level 12 --seed 1 --frames 1100 --script " + quote(dir / "script.txt") + " " +
+                                dumpAt(810, dir / "asking.json") + " " + dumpState(dir / "end.json"),
+                            dir / "log.txt");
+        ASSERT_EQ(exitCodeOf(command), 0) << command;
         const nlohmann::json asking = readDump(dir / "asking.json");
         const nlohmann::json end = readDump(dir / "end.json");
         EXPECT_EQ(pagesOf(asking), (std::vector<std::string>{"GameLayerPage", "BackHomePage"}));

@@ -1,7 +1,6 @@
 // The desktop program plays level 1 headless from a scripted input file and
 // its state dumps show the shots.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,20 +9,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// The program is built next to the generated asset root.
-fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
-
-std::string quote(const std::string& text) { return "'" + text + "'"; }
-
-nlohmann::json readDump(const fs::path& path) {
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return nlohmann::json::parse(text, nullptr, false);
-}
+using program_run::dumpAt;
+using program_run::dumpState;
+using program_run::exitCodeOf;
+using program_run::headlessCommand;
+using program_run::program;
+using program_run::quote;
+using program_run::readDump;
 
 int typeAt(const nlohmann::json& dump, const int row, const int column) {
     for (const nlohmann::json& cell : dump["cells"])
@@ -38,15 +35,13 @@ TEST(ShootScript, ScriptedShotsOnLevelOneCountDownAndLand) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string script = std::string(BUBBLES_SOURCE_DIR) + "/tests/data/shoot/three_shots.txt";
-    const std::string command = quote(program().string()) + " --headless --assets " + quote(BUBBLES_ASSET_ROOT) +
-                                " --data-dir " + quote((dir / "data").string()) +
-                                " --level 1 --seed 1 --frames 1300 --script " + quote(script) +
-                                " --dump-at 799:" + quote((dir / "before.json").string()) +
-                                " --dump-at 950:" + quote((dir / "first.json").string()) +
-                                " --dump-state " + quote((dir / "after.json").string()) + " >" +
-                                quote((dir / "log.txt").string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const std::string command =
+        headlessCommand(BUBBLES_ASSET_ROOT, dir / "data",
+                        "--level 1 --seed 1 --frames 1300 --script " + quote(script) + " " +
+                            dumpAt(799, dir / "before.json") + " " + dumpAt(950, dir / "first.json") + " " +
+                            dumpState(dir / "after.json"),
+                        dir / "log.txt");
+    ASSERT_EQ(exitCodeOf(command), 0) << command;
 
     const nlohmann::json before = readDump(dir / "before.json");
     const nlohmann::json first = readDump(dir / "first.json");

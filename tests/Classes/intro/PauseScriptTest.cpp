@@ -2,7 +2,6 @@
 // the home button: straight to the map before any shot, through the quit
 // confirmation after one. The state dumps name the open pages.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,24 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using program_run::dumpAt;
+using program_run::dumpState;
+using program_run::exitCodeOf;
+using program_run::headlessCommand;
+using program_run::pagesOf;
+using program_run::program;
+using program_run::quote;
+using program_run::readDump;
 
-fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
-
-std::string quote(const std::string& text) { return "'" + text + "'"; }
-
-std::vector<std::string> pagesIn(const fs::path& path) {
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json dump = nlohmann::json::parse(text, nullptr, false);
-    std::vector<std::string> names;
-    if (dump.is_discarded() || !dump.contains("pages") || !dump["pages"].is_array()) return names;
-    for (const nlohmann::json& name : dump["pages"])
-        if (name.is_string()) names.push_back(name.get<std::string>());
-    return names;
-}
+std::vector<std::string> pagesIn(const fs::path& path) { return pagesOf(readDump(path)); }
 
 TEST(PauseScript, HomeGoesToTheMapBeforeAShotAndAsksAfterOne) {
     ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
@@ -56,13 +52,11 @@ TEST(PauseScript, HomeGoesToTheMapBeforeAShotAndAsksAfterOne) {
         fs::create_directories(dir);
         std::ofstream(dir / "script.txt") << c.script;
         const std::string command =
-            quote(program().string()) + " --headless --assets " + quote(BUBBLES_ASSET_ROOT) + " --data-dir " +
-            quote((dir / "data").string()) + " --level 12 --seed 1 --frames 900 --script " +
-            quote((dir / "script.txt").string()) + " --dump-at 700:" + quote((dir / "paused.json").string()) +
-            " --dump-state " + quote((dir / "end.json").string()) + " >" + quote((dir / "log.txt").string()) +
-            " 2>&1";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+            headlessCommand(BUBBLES_ASSET_ROOT, dir / "data",
+                            "--level 12 --seed 1 --frames 900 --script " + quote(dir / "script.txt") + " " +
+                                dumpAt(700, dir / "paused.json") + " " + dumpState(dir / "end.json"),
+                            dir / "log.txt");
+        ASSERT_EQ(exitCodeOf(command), 0) << command;
         EXPECT_EQ(pagesIn(dir / "paused.json"), c.pausedPages);
         EXPECT_EQ(pagesIn(dir / "end.json"), c.finalPages);
     }

@@ -3,7 +3,6 @@
 // built segments, the icon and the cloud; the screenshots are probed where a
 // player looks first.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,14 +16,19 @@
 
 #include "data/UserDataManager.h"
 #include "engine/base/FileUtils.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using TAVO_GAME_LIB::UserDataManager;
 
-fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
-std::string quote(const std::string& text) { return "'" + text + "'"; }
+using program_run::exitCodeOf;
+using program_run::headlessCommand;
+using program_run::program;
+using program_run::quote;
+using program_run::readDump;
+using program_run::readText;
 
 // The cover's play button (design units, y up) and when it can be pressed.
 constexpr int kPlayX = 360;
@@ -64,27 +68,17 @@ protected:
             std::ofstream out(dir / "script.txt");
             for (const std::string& line : script) out << line << "\n";
         }
-        const std::string command = quote(program().string()) + " --headless --seed 3 --assets " +
-                                    quote(BUBBLES_ASSET_ROOT) + " --data-dir " + quote((dir / "data").string()) +
-                                    " --frames " + std::to_string(frames) + " --script " +
-                                    quote((dir / "script.txt").string()) + " " + extra + " >" +
-                                    quote((dir / "log.txt").string()) + " 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exitCodeOf(headlessCommand(BUBBLES_ASSET_ROOT, dir / "data",
+                                          "--seed 3 --frames " + std::to_string(frames) + " --script " +
+                                              quote(dir / "script.txt") + " " + extra,
+                                          dir / "log.txt"));
     }
     std::string tapPlay() const {
         return std::to_string(kPlayFrame) + " down " + std::to_string(kPlayX) + " " + std::to_string(kPlayY) + "\n" +
                std::to_string(kPlayFrame + 2) + " up " + std::to_string(kPlayX) + " " + std::to_string(kPlayY);
     }
-    nlohmann::json dump(const std::string& name) const {
-        std::ifstream in(dir / name);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return nlohmann::json::parse(text, nullptr, false);
-    }
-    std::string log() const {
-        std::ifstream in(dir / "log.txt");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    nlohmann::json dump(const std::string& name) const { return readDump(dir / name); }
+    std::string log() const { return readText(dir / "log.txt"); }
 
     fs::path dir;
     fs::path shots;

@@ -2,7 +2,6 @@
 // on the entrance's gift box opens the gift dialog, its take button fills the
 // left booster button, a tap arms it and the next shot uses it up.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,20 +10,19 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
-
-std::string quote(const std::string& text) { return "'" + text + "'"; }
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-nlohmann::json readDump(const fs::path& path) { return nlohmann::json::parse(readText(path), nullptr, false); }
+using program_run::dumpAt;
+using program_run::dumpState;
+using program_run::exitCodeOf;
+using program_run::headlessCommand;
+using program_run::program;
+using program_run::quote;
+using program_run::readDump;
+using program_run::readText;
 
 TEST(BoosterScript, AGiftBoxBoosterIsTakenArmedAndFired) {
     ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
@@ -36,16 +34,13 @@ TEST(BoosterScript, AGiftBoxBoosterIsTakenArmedAndFired) {
                                          "880 down 360 454\n882 up 360 454\n"  // the dialog's take button
                                          "1000 down 60 330\n1002 up 60 330\n"  // the left booster button
                                          "1060 down 330 800\n1062 up 330 800\n";  // fire
-    const std::string command = quote(program().string()) + " --headless --assets " + quote(BUBBLES_ASSET_ROOT) +
-                                " --data-dir " + quote((dir / "data").string()) +
-                                " --level 40 --seed 3 --frames 1300 --script " + quote((dir / "script.txt").string()) +
-                                " --dump-at 860:" + quote((dir / "open.json").string()) +
-                                " --dump-at 990:" + quote((dir / "taken.json").string()) +
-                                " --dump-at 1050:" + quote((dir / "armed.json").string()) +
-                                " --dump-state " + quote((dir / "after.json").string()) + " >" +
-                                quote((dir / "log.txt").string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const std::string command =
+        headlessCommand(BUBBLES_ASSET_ROOT, dir / "data",
+                        "--level 40 --seed 3 --frames 1300 --script " + quote(dir / "script.txt") + " " +
+                            dumpAt(860, dir / "open.json") + " " + dumpAt(990, dir / "taken.json") + " " +
+                            dumpAt(1050, dir / "armed.json") + " " + dumpState(dir / "after.json"),
+                        dir / "log.txt");
+    ASSERT_EQ(exitCodeOf(command), 0) << command;
 
     const nlohmann::json open = readDump(dir / "open.json");
     const nlohmann::json taken = readDump(dir / "taken.json");

@@ -4,7 +4,6 @@
 // back key. The state dumps and the saved record show the result. The runs
 // go side by side, each in its own directory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,14 +17,15 @@
 
 #include "data/UserDataManager.h"
 #include "engine/base/FileUtils.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using TAVO_GAME_LIB::UserDataManager;
 
-fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
-std::string quote(const std::string& text) { return "'" + text + "'"; }
+using program_run::program;
+using program_run::quote;
 
 // Buttons of the result page (design units, y up): continue and retry share
 // a place.
@@ -76,23 +76,14 @@ struct ProgramRun {
             std::ofstream out(dir / "script.txt");
             for (const std::string& line : script) out << line << "\n";
         }
-        const std::string command = quote(program().string()) + " --headless --scale 0.25 --seed 1 --assets " +
-                                    quote(BUBBLES_ASSET_ROOT) + " --data-dir " + quote((dir / "data").string()) +
-                                    " --frames " + std::to_string(frames) + " --script " +
-                                    quote((dir / "script.txt").string()) + " " + options + " --dump-state " +
-                                    quote((dir / "end.json").string()) + " >" + quote((dir / "log.txt").string()) +
-                                    " 2>&1";
-        const int s = std::system(command.c_str());
-        status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+        status = program_run::exitCodeOf(program_run::headlessCommand(
+            BUBBLES_ASSET_ROOT, dir / "data",
+            "--scale 0.25 --seed 1 --frames " + std::to_string(frames) + " --script " + quote(dir / "script.txt") + " " +
+                options + " " + program_run::dumpState(dir / "end.json"),
+            dir / "log.txt"));
     }
-    nlohmann::json dump(const std::string& name = "end.json") const {
-        std::ifstream in(dir / name);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return nlohmann::json::parse(text, nullptr, false);
-    }
-    std::string dumpAt(const int frame, const std::string& name) const {
-        return "--dump-at " + std::to_string(frame) + ":" + quote((dir / name).string());
-    }
+    nlohmann::json dump(const std::string& name = "end.json") const { return program_run::readDump(dir / name); }
+    std::string dumpAt(const int frame, const std::string& name) const { return program_run::dumpAt(frame, dir / name); }
 };
 
 class SettleJourney : public ::testing::Test {

@@ -2,7 +2,6 @@
 // pops the red group with the level's only target but lands next to a death
 // bubble, and the host page opens the settlement page for a loss.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,24 +10,20 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
-
-std::string quote(const std::string& text) { return "'" + text + "'"; }
-
-nlohmann::json readDump(const fs::path& path) {
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return nlohmann::json::parse(text, nullptr, false);
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using program_run::dumpAt;
+using program_run::dumpState;
+using program_run::exitCodeOf;
+using program_run::headlessCommand;
+using program_run::linkAssetsExcept;
+using program_run::program;
+using program_run::quote;
+using program_run::readDump;
+using program_run::readText;
 
 // Level 1 in row 0: the red target (0, 4), a red (0, 5) and the death bubble
 // (0, 6). The red first shot goes straight up and settles in (1, 5).
@@ -47,20 +42,17 @@ TEST(DeathScript, ALandingNextToADeathBubbleEndsInTheFailurePageThoughNoTargetIs
     fs::remove_all(dir);
     // The generated assets, with a level folder holding only the test's level.
     const fs::path assets = dir / "assets";
+    linkAssetsExcept(assets, "map_data");
     fs::create_directories(assets / "map_data");
-    for (const fs::directory_entry& entry : fs::directory_iterator(BUBBLES_ASSET_ROOT))
-        if (entry.path().filename() != "map_data") fs::create_symlink(entry.path(), assets / entry.path().filename());
     std::ofstream(assets / "map_data" / "Level_1_1.txt") << kLevel;
     std::ofstream(dir / "shot.txt") << "800 down 355 700\n802 move 355 720\n804 up 355 720\n";
 
-    const std::string command = quote(program().string()) + " --headless --assets " + quote(assets.string()) +
-                                " --data-dir " + quote((dir / "data").string()) +
-                                " --level 1 --seed 1 --frames 1100 --script " + quote((dir / "shot.txt").string()) +
-                                " --dump-at 799:" + quote((dir / "before.json").string()) +
-                                " --dump-state " + quote((dir / "after.json").string()) + " >" +
-                                quote((dir / "log.txt").string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const std::string command =
+        headlessCommand(assets, dir / "data",
+                        "--level 1 --seed 1 --frames 1100 --script " + quote(dir / "shot.txt") + " " +
+                            dumpAt(799, dir / "before.json") + " " + dumpState(dir / "after.json"),
+                        dir / "log.txt");
+    ASSERT_EQ(exitCodeOf(command), 0) << command;
 
     const nlohmann::json before = readDump(dir / "before.json");
     const nlohmann::json after = readDump(dir / "after.json");

@@ -1,0 +1,79 @@
+// Running the desktop program headless from a test: where it is, the shell
+// command of a run, and reading back what the run left (console log, state
+// dumps). The program is built before the tests that run it, next to the
+// generated asset root.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace program_run {
+
+namespace fs = std::filesystem;
+
+inline fs::path program() { return fs::path(BUBBLES_ASSET_ROOT).parent_path() / "bubbles"; }
+
+// One shell word, whatever the text holds.
+inline std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+inline std::string quote(const char* text) { return quote(std::string(text)); }
+inline std::string quote(const fs::path& path) { return quote(path.string()); }
+
+// The command of a headless run on `assets` with its player data in
+// `dataDir`, the further `options` (level, frames, script, dumps...) and the
+// console output, both streams, in `log`.
+inline std::string headlessCommand(const fs::path& assets, const fs::path& dataDir, const std::string& options,
+                                   const fs::path& log) {
+    return quote(program()) + " --headless --assets " + quote(assets) + " --data-dir " + quote(dataDir) + " " +
+           options + " >" + quote(log) + " 2>&1";
+}
+
+// Runs the command: its exit code, or -1 when it did not exit by itself.
+inline int exitCodeOf(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string dumpAt(const int frame, const fs::path& file) {
+    return "--dump-at " + std::to_string(frame) + ":" + quote(file);
+}
+inline std::string dumpState(const fs::path& file) { return "--dump-state " + quote(file); }
+
+// The whole file; empty when it cannot be read.
+inline std::string readText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A state dump; discarded when it is missing or malformed.
+inline nlohmann::json readDump(const fs::path& path) { return nlohmann::json::parse(readText(path), nullptr, false); }
+
+// The names of the pages open in a dump, bottom first; none for a dump
+// without a page list.
+inline std::vector<std::string> pagesOf(const nlohmann::json& dump) {
+    std::vector<std::string> names;
+    if (!dump.is_object() || !dump.contains("pages") || !dump["pages"].is_array()) return names;
+    for (const nlohmann::json& name : dump["pages"])
+        if (name.is_string()) names.push_back(name.get<std::string>());
+    return names;
+}
+
+// An asset root of the run's own in `assets`: every entry of the generated
+// one linked in, but `except`, which the test puts there itself.
+inline void linkAssetsExcept(const fs::path& assets, const std::string& except) {
+    fs::create_directories(assets);
+    for (const fs::directory_entry& entry : fs::directory_iterator(BUBBLES_ASSET_ROOT))
+        if (entry.path().filename() != except) fs::create_symlink(entry.path(), assets / entry.path().filename());
+}
+
+}  // namespace program_run
