@@ -6,33 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Classes/game/ShootTest.h"
+#include "Classes/game/LandingTest.h"
 
 using namespace shoot_test;
 
 namespace {
 
-class SpecialShotTest : public PlayLayerTest {
-protected:
-    // Lands a shot of `kind` in `cell` as if it had flown there.
-    void land(const int kind, const engine::Vec2& cell) {
-        _layer->flyKind = kind;
-        _layer->condition_collinsion(cell, _layer->shooterBubble);
-    }
-    bool occupied(const int row, const int col) const { return model(row, col).occupied; }
-    int fallingBubbles() const {
-        int n = 0;
-        for (engine::Node* child : _layer->getChildren())
-            if (child->getTag() == GameLayer::kFallingBubbleTag) ++n;
-        return n;
-    }
-    void settle() {
-        for (int i = 0; i < 400 && (!ready() || _layer->isScheduled("update_floating") ||
-                                    _layer->isScheduled("update_checkstate") || fallingBubbles() > 0);
-             ++i)
-            step();
-    }
-};
+using SpecialShotTest = LandingTest;
 
 TEST_F(SpecialShotTest, ARainbowPopsEveryGroupAroundItButNotTheLowerRightOne) {
     // The rainbow lands in (1, 4), an odd row: red above, blue to the left,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/game/ShootTest.h"
+#include "Classes/game/LandingTest.h"
 #include "bubbles/UFObubble.h"
 #include "models/AniPlayer.h"
 
@@ -17,27 +17,8 @@ namespace {
 
 constexpr int kTarget = 51;
 
-class ImpactTest : public PlayLayerTest {
+class ImpactTest : public LandingTest {
 protected:
-    // Lands a shot of `kind` in `cell` as if it had flown there.
-    void land(const int kind, const engine::Vec2& cell) {
-        _layer->flyKind = kind;
-        _layer->condition_collinsion(cell, _layer->shooterBubble);
-    }
-    bool occupied(const int row, const int col) const { return model(row, col).occupied; }
-    int fallingBubbles() const {
-        int n = 0;
-        for (engine::Node* child : _layer->getChildren())
-            if (child->getTag() == GameLayer::kFallingBubbleTag) ++n;
-        return n;
-    }
-    // Until the turn has settled and the launcher is ready again.
-    void settle() {
-        for (int i = 0; i < 400 && (!ready() || _layer->isScheduled("update_floating") ||
-                                    _layer->isScheduled("update_checkstate") || fallingBubbles() > 0);
-             ++i)
-            step();
-    }
     // A yellow target in the top right corner keeps the level going and the
     // board from its final drop.
     static Level board(const std::vector<std::string>& rows, std::vector<Cell> extra = {}) {
