@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace program_run {
@@ -67,6 +69,36 @@ inline std::vector<std::string> pagesOf(const nlohmann::json& dump) {
         if (name.is_string()) names.push_back(name.get<std::string>());
     return names;
 }
+
+// A scratch folder of the test's own in the temp directory, emptied first.
+inline fs::path freshDir(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A headless run of one level driven by an input script, kept in `dir`: the
+// player data in dir/data, the console in dir/log.txt, the state dumps
+// (at frames, and at the end unless `endDump` is empty) in dir.
+struct LevelRun {
+    fs::path dir;
+    int level = 1;
+    int seed = 1;
+    int frames = 0;
+    fs::path script;
+    std::vector<std::pair<int, std::string>> dumps;  // frame, file name
+    std::string endDump;
+    fs::path assets = BUBBLES_ASSET_ROOT;
+
+    std::string command() const {
+        std::string options = "--level " + std::to_string(level) + " --seed " + std::to_string(seed) + " --frames " +
+                              std::to_string(frames) + " --script " + quote(script);
+        for (const auto& [frame, name] : dumps) options += " " + dumpAt(frame, dir / name);
+        if (!endDump.empty()) options += " " + dumpState(dir / endDump);
+        return headlessCommand(assets, dir / "data", options, dir / "log.txt");
+    }
+};
 
 // An asset root of the run's own in `assets`: every entry of the generated
 // one linked in, but `except`, which the test puts there itself.

@@ -2,12 +2,8 @@
 // so and exits with a failure status instead of running a broken game, and
 // writes no player record.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/ProgramRun.h"
@@ -15,16 +11,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using program_run::exitCodeOf;
-using program_run::headlessCommand;
-using program_run::linkAssetsExcept;
-using program_run::program;
-using program_run::readText;
+using namespace program_run;
 
 TEST(DamagedInstall, ACutFormFileStopsTheProgramWithAMessage) {
     ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
-    const fs::path dir = fs::temp_directory_path() / ("bubbles_damaged_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = freshDir("bubbles_damaged");
     const fs::path assets = dir / "assets";
     // Everything else of the real installation, by link.
     linkAssetsExcept(assets, "uiform.bin");

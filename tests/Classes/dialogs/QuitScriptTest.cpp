@@ -2,9 +2,7 @@
 // confirmation: home ends on the map, replay on the map with the level's
 // preview open again, and either way a life is spent.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -16,14 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using program_run::dumpAt;
-using program_run::dumpState;
-using program_run::exitCodeOf;
-using program_run::headlessCommand;
-using program_run::pagesOf;
-using program_run::program;
-using program_run::quote;
-using program_run::readDump;
+using namespace program_run;
 
 int livesOf(const nlohmann::json& dump) {
     if (!dump.is_object() || !dump.contains("player") || !dump["player"].is_object()) return -1;
@@ -47,19 +38,19 @@ TEST(QuitScript, ConfirmingAfterAShotSpendsALifeAndEndsOnTheMap) {
         {"home", "750 down 230 468\n751 up 230 468\n", {"GameMainPage"}},
         {"replay", "750 down 490 468\n751 up 490 468\n", {"GameMainPage", "SelectLevelPage"}},
     };
-    const fs::path root = fs::temp_directory_path() / ("bubbles_quit_script_" + std::to_string(::getpid()));
+    const fs::path root = freshDir("bubbles_quit_script");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path dir = root / c.name;
-        fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "script.txt") << shotAndPause << c.leave << confirm;
-        const std::string command =
-            headlessCommand(BUBBLES_ASSET_ROOT, dir / "data",
-                            "--level 12 --seed 1 --frames 1100 --script " + quote(dir / "script.txt") + " " +
-                                dumpAt(810, dir / "asking.json") + " " + dumpState(dir / "end.json"),
-                            dir / "log.txt");
-        ASSERT_EQ(exitCodeOf(command), 0) << command;
+        const LevelRun run{.dir = dir,
+                           .level = 12,
+                           .frames = 1100,
+                           .script = dir / "script.txt",
+                           .dumps = {{810, "asking.json"}},
+                           .endDump = "end.json"};
+        ASSERT_EQ(exitCodeOf(run.command()), 0) << run.command();
         const nlohmann::json asking = readDump(dir / "asking.json");
         const nlohmann::json end = readDump(dir / "end.json");
         EXPECT_EQ(pagesOf(asking), (std::vector<std::string>{"GameLayerPage", "BackHomePage"}));

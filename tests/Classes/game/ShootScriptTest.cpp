@@ -1,11 +1,8 @@
 // The desktop program plays level 1 headless from a scripted input file and
 // its state dumps show the shots.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,13 +11,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using program_run::dumpAt;
-using program_run::dumpState;
-using program_run::exitCodeOf;
-using program_run::headlessCommand;
-using program_run::program;
-using program_run::quote;
-using program_run::readDump;
+using namespace program_run;
 
 int typeAt(const nlohmann::json& dump, const int row, const int column) {
     for (const nlohmann::json& cell : dump["cells"])
@@ -31,17 +22,14 @@ int typeAt(const nlohmann::json& dump, const int row, const int column) {
 TEST(ShootScript, ScriptedShotsOnLevelOneCountDownAndLand) {
     // The test program is built after the desktop program, so it is there.
     ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
-    const fs::path dir = fs::temp_directory_path() / ("bubbles_shoot_script_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string script = std::string(BUBBLES_SOURCE_DIR) + "/tests/data/shoot/three_shots.txt";
-    const std::string command =
-        headlessCommand(BUBBLES_ASSET_ROOT, dir / "data",
-                        "--level 1 --seed 1 --frames 1300 --script " + quote(script) + " " +
-                            dumpAt(799, dir / "before.json") + " " + dumpAt(950, dir / "first.json") + " " +
-                            dumpState(dir / "after.json"),
-                        dir / "log.txt");
-    ASSERT_EQ(exitCodeOf(command), 0) << command;
+    const fs::path dir = freshDir("bubbles_shoot_script");
+    const LevelRun run{.dir = dir,
+                       .level = 1,
+                       .frames = 1300,
+                       .script = fs::path(BUBBLES_SOURCE_DIR) / "tests/data/shoot/three_shots.txt",
+                       .dumps = {{799, "before.json"}, {950, "first.json"}},
+                       .endDump = "after.json"};
+    ASSERT_EQ(exitCodeOf(run.command()), 0) << run.command();
 
     const nlohmann::json before = readDump(dir / "before.json");
     const nlohmann::json first = readDump(dir / "first.json");

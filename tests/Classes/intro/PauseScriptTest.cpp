@@ -2,9 +2,7 @@
 // the home button: straight to the map before any shot, through the quit
 // confirmation after one. The state dumps name the open pages.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -16,14 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using program_run::dumpAt;
-using program_run::dumpState;
-using program_run::exitCodeOf;
-using program_run::headlessCommand;
-using program_run::pagesOf;
-using program_run::program;
-using program_run::quote;
-using program_run::readDump;
+using namespace program_run;
 
 std::vector<std::string> pagesIn(const fs::path& path) { return pagesOf(readDump(path)); }
 
@@ -44,19 +35,19 @@ TEST(PauseScript, HomeGoesToTheMapBeforeAShotAndAsksAfterOne) {
         {"no shot", pauseThenHome, {"GameLayerPage", "PausePage"}, {"GameMainPage"}},
         {"one shot", shot + pauseThenHome, {"GameLayerPage", "PausePage"}, {"GameLayerPage", "BackHomePage"}},
     };
-    const fs::path root = fs::temp_directory_path() / ("bubbles_pause_script_" + std::to_string(::getpid()));
+    const fs::path root = freshDir("bubbles_pause_script");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path dir = root / (c.name[0] == 'n' ? "none" : "one");
-        fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "script.txt") << c.script;
-        const std::string command =
-            headlessCommand(BUBBLES_ASSET_ROOT, dir / "data",
-                            "--level 12 --seed 1 --frames 900 --script " + quote(dir / "script.txt") + " " +
-                                dumpAt(700, dir / "paused.json") + " " + dumpState(dir / "end.json"),
-                            dir / "log.txt");
-        ASSERT_EQ(exitCodeOf(command), 0) << command;
+        const LevelRun run{.dir = dir,
+                           .level = 12,
+                           .frames = 900,
+                           .script = dir / "script.txt",
+                           .dumps = {{700, "paused.json"}},
+                           .endDump = "end.json"};
+        ASSERT_EQ(exitCodeOf(run.command()), 0) << run.command();
         EXPECT_EQ(pagesIn(dir / "paused.json"), c.pausedPages);
         EXPECT_EQ(pagesIn(dir / "end.json"), c.finalPages);
     }

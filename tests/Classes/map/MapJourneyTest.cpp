@@ -23,12 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using TAVO_GAME_LIB::UserDataManager;
 
-using program_run::exitCodeOf;
-using program_run::headlessCommand;
-using program_run::program;
-using program_run::quote;
-using program_run::readDump;
-using program_run::readText;
+using namespace program_run;
 
 // The cover's play button (design units, y up) and when it can be pressed.
 constexpr int kPlayX = 360;

@@ -2,9 +2,7 @@
 // on the entrance's gift box opens the gift dialog, its take button fills the
 // left booster button, a tap arms it and the next shot uses it up.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,32 +13,24 @@
 namespace {
 
 namespace fs = std::filesystem;
-using program_run::dumpAt;
-using program_run::dumpState;
-using program_run::exitCodeOf;
-using program_run::headlessCommand;
-using program_run::program;
-using program_run::quote;
-using program_run::readDump;
-using program_run::readText;
+using namespace program_run;
 
 TEST(BoosterScript, AGiftBoxBoosterIsTakenArmedAndFired) {
     ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
-    const fs::path dir = fs::temp_directory_path() / ("bubbles_booster_script_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = freshDir("bubbles_booster_script");
     // Frame 700: the entrance is over and the left gift box has slid in.
     std::ofstream(dir / "script.txt") << "700 down 70 320\n702 up 70 320\n"   // the gift box
                                          "880 down 360 454\n882 up 360 454\n"  // the dialog's take button
                                          "1000 down 60 330\n1002 up 60 330\n"  // the left booster button
                                          "1060 down 330 800\n1062 up 330 800\n";  // fire
-    const std::string command =
-        headlessCommand(BUBBLES_ASSET_ROOT, dir / "data",
-                        "--level 40 --seed 3 --frames 1300 --script " + quote(dir / "script.txt") + " " +
-                            dumpAt(860, dir / "open.json") + " " + dumpAt(990, dir / "taken.json") + " " +
-                            dumpAt(1050, dir / "armed.json") + " " + dumpState(dir / "after.json"),
-                        dir / "log.txt");
-    ASSERT_EQ(exitCodeOf(command), 0) << command;
+    const LevelRun run{.dir = dir,
+                       .level = 40,
+                       .seed = 3,
+                       .frames = 1300,
+                       .script = dir / "script.txt",
+                       .dumps = {{860, "open.json"}, {990, "taken.json"}, {1050, "armed.json"}},
+                       .endDump = "after.json"};
+    ASSERT_EQ(exitCodeOf(run.command()), 0) << run.command();
 
     const nlohmann::json open = readDump(dir / "open.json");
     const nlohmann::json taken = readDump(dir / "taken.json");

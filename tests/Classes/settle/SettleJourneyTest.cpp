@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,8 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using TAVO_GAME_LIB::UserDataManager;
 
-using program_run::program;
-using program_run::quote;
+using namespace program_run;
 
 // Buttons of the result page (design units, y up): continue and retry share
 // a place.
@@ -76,13 +74,13 @@ struct ProgramRun {
             std::ofstream out(dir / "script.txt");
             for (const std::string& line : script) out << line << "\n";
         }
-        status = program_run::exitCodeOf(program_run::headlessCommand(
+        status = exitCodeOf(headlessCommand(
             BUBBLES_ASSET_ROOT, dir / "data",
             "--scale 0.25 --seed 1 --frames " + std::to_string(frames) + " --script " + quote(dir / "script.txt") + " " +
-                options + " " + program_run::dumpState(dir / "end.json"),
+                options + " " + dumpState(dir / "end.json"),
             dir / "log.txt"));
     }
-    nlohmann::json dump(const std::string& name = "end.json") const { return program_run::readDump(dir / name); }
+    nlohmann::json dump(const std::string& name = "end.json") const { return readDump(dir / name); }
     std::string dumpAt(const int frame, const std::string& name) const { return program_run::dumpAt(frame, dir / name); }
 };
 

@@ -2,9 +2,7 @@
 // pops the red group with the level's only target but lands next to a death
 // bubble, and the host page opens the settlement page for a loss.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,15 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using program_run::dumpAt;
-using program_run::dumpState;
-using program_run::exitCodeOf;
-using program_run::headlessCommand;
-using program_run::linkAssetsExcept;
-using program_run::program;
-using program_run::quote;
-using program_run::readDump;
-using program_run::readText;
+using namespace program_run;
 
 // Level 1 in row 0: the red target (0, 4), a red (0, 5) and the death bubble
 // (0, 6). The red first shot goes straight up and settles in (1, 5).
@@ -38,8 +28,7 @@ constexpr const char* kLevel =
 
 TEST(DeathScript, ALandingNextToADeathBubbleEndsInTheFailurePageThoughNoTargetIsLeft) {
     ASSERT_TRUE(fs::exists(program())) << "no desktop program at " << program();
-    const fs::path dir = fs::temp_directory_path() / ("bubbles_death_script_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = freshDir("bubbles_death_script");
     // The generated assets, with a level folder holding only the test's level.
     const fs::path assets = dir / "assets";
     linkAssetsExcept(assets, "map_data");
@@ -47,12 +36,14 @@ TEST(DeathScript, ALandingNextToADeathBubbleEndsInTheFailurePageThoughNoTargetIs
     std::ofstream(assets / "map_data" / "Level_1_1.txt") << kLevel;
     std::ofstream(dir / "shot.txt") << "800 down 355 700\n802 move 355 720\n804 up 355 720\n";
 
-    const std::string command =
-        headlessCommand(assets, dir / "data",
-                        "--level 1 --seed 1 --frames 1100 --script " + quote(dir / "shot.txt") + " " +
-                            dumpAt(799, dir / "before.json") + " " + dumpState(dir / "after.json"),
-                        dir / "log.txt");
-    ASSERT_EQ(exitCodeOf(command), 0) << command;
+    const LevelRun run{.dir = dir,
+                       .level = 1,
+                       .frames = 1100,
+                       .script = dir / "shot.txt",
+                       .dumps = {{799, "before.json"}},
+                       .endDump = "after.json",
+                       .assets = assets};
+    ASSERT_EQ(exitCodeOf(run.command()), 0) << run.command();
 
     const nlohmann::json before = readDump(dir / "before.json");
     const nlohmann::json after = readDump(dir / "after.json");
