@@ -183,6 +183,20 @@ void popChangerGroup(GameLayer& layer, const engine::Vec2& cell) {
     for (const engine::Vec2& part : parts) popCellClone(layer, part);
 }
 
+// Every gift bubble among the cells of the offset table around the landing
+// `cell` pops and throws its booster from there.
+void openGiftsAround(GameLayer& layer, const engine::Vec2& cell, const engine::Vec2* table, const int count) {
+    if (!g_LevelInfoData) return;
+    forEachAround(cell, table, count, [&](const engine::Vec2& at) {
+        const LevelCell& model = *cellAt(at);
+        if (!model.occupied || model.typeID != kGiftKind) return;
+        MySprite* gift = layer.getBubbleSprite(at);
+        layer.clear_bubble(rowOf(at), columnOf(at));
+        if (gift) gift->die();
+        throwGiftBooster(layer, cell);
+    });
+}
+
 // Group-search notes: the kind was seen, with the cells it stands in (at the
 // back or the front, the order its effect walks them) or one cell of it.
 void noteAppended(bool& found, CellList& cells, const engine::Vec2& at) {
@@ -367,27 +381,12 @@ void GameLayer::doDeadLogic(const engine::Vec2& cell) {
 // --- Gift -------------------------------------------------------------------------------
 
 void GameLayer::doFlowerLogic(const engine::Vec2& cell) {
-    if (!g_LevelInfoData) return;
-    forEachAround(cell, grid::neighbourTable(rowOf(cell)), grid::kNeighbourCount, [&](const engine::Vec2& at) {
-        const LevelCell& model = *cellAt(at);
-        if (!model.occupied || model.typeID != kGiftKind) return;
-        MySprite* gift = getBubbleSprite(at);
-        clear_bubble(rowOf(at), columnOf(at));
-        if (gift) gift->die();
-        throwGiftBooster(*this, cell);
-    });
+    openGiftsAround(*this, cell, grid::neighbourTable(rowOf(cell)), grid::kNeighbourCount);
 }
 
+// A bomb shot reaches the gifts up to two cells from its landing.
 void GameLayer::doFlowerLogic1(const engine::Vec2& cell) {
-    if (!g_LevelInfoData) return;
-    forEachAround(cell, grid::ringTable(rowOf(cell)), grid::kRingCount, [&](const engine::Vec2& at) {
-        const LevelCell& model = *cellAt(at);
-        if (!model.occupied || model.typeID != kGiftKind) return;
-        MySprite* gift = getBubbleSprite(at);
-        clear_bubble(rowOf(at), columnOf(at));
-        if (gift) gift->die();
-        throwGiftBooster(*this, cell);
-    });
+    openGiftsAround(*this, cell, grid::ringTable(rowOf(cell)), grid::kRingCount);
 }
 
 // --- Random -----------------------------------------------------------------------------
