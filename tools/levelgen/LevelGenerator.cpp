@@ -652,9 +652,11 @@ bool makeLevel(int level, const LevelSources& sources, uint64_t seed, LevelDesig
     const auto hand = sources.hand.find(level);
     const int attempts = hand != sources.hand.end() ? 1 : kAttempts;
     const auto measured = sources.calibration.levels.find(level);
-    const bool calibrated = measured != sources.calibration.levels.end();
+    // A hand-designed level is used as written: its designer's shots and the
+    // star rule stand, and the table's entry for it is not used.
+    const bool calibrated = measured != sources.calibration.levels.end() && hand == sources.hand.end();
     // A redrawn board starts from sub-seeds no earlier board used.
-    const int firstAttempt = calibrated && hand == sources.hand.end() ? measured->second.board * kAttempts : 0;
+    const int firstAttempt = calibrated ? measured->second.board * kAttempts : 0;
     std::string problem;
     for (int attempt = firstAttempt; attempt < firstAttempt + attempts; ++attempt) {
         if (hand != sources.hand.end()) {
