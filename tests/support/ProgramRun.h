@@ -10,11 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "data/UserDataManager.h"
+#include "engine/base/FileUtils.h"
 
 namespace program_run {
 
@@ -106,6 +110,35 @@ inline void linkAssetsExcept(const fs::path& assets, const std::string& except) 
     fs::create_directories(assets);
     for (const fs::directory_entry& entry : fs::directory_iterator(BUBBLES_ASSET_ROOT))
         if (entry.path().filename() != except) fs::create_symlink(entry.path(), assets / entry.path().filename());
+}
+
+// A player record in `dataDir` for a run to start from, written by the game's
+// own saver: `setup` sets its values over a new player's. This process keeps
+// its writable path and is left with a new player's values.
+inline bool writeRecordIn(const fs::path& dataDir, const std::function<void()>& setup) {
+    using TAVO_GAME_LIB::UserDataManager;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string old = files->getWritablePath();
+    fs::create_directories(dataDir);
+    UserDataManager::restoreInitialValues();
+    setup();
+    files->setWritablePath(dataDir.string());
+    const bool saved = UserDataManager::saveGameData();
+    files->setWritablePath(old);
+    UserDataManager::restoreInitialValues();
+    return saved;
+}
+
+// Loads the record a run saved in `dataDir`; the values stay in the game's
+// player record of this process.
+inline void readRecordFrom(const fs::path& dataDir) {
+    using TAVO_GAME_LIB::UserDataManager;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string old = files->getWritablePath();
+    UserDataManager::restoreInitialValues();
+    files->setWritablePath(dataDir.string());
+    UserDataManager::loadGameData();
+    files->setWritablePath(old);
 }
 
 }  // namespace program_run

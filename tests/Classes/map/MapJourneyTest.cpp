@@ -3,7 +3,6 @@
 // built segments, the icon and the cloud; the screenshots are probed where a
 // player looks first.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "data/UserDataManager.h"
-#include "engine/base/FileUtils.h"
 #include "support/ProgramRun.h"
 
 namespace {
@@ -33,9 +31,8 @@ constexpr int kPlayFrame = 460;
 class MapJourney : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("bubbles_map_journey_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = freshDir(std::string("bubbles_map_journey_") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "data");
         const char* keep = std::getenv("BUBBLES_SCREENSHOT_DIR");
         shots = keep ? fs::path(keep) : dir;
@@ -46,16 +43,7 @@ protected:
     }
 
     // A player record in the run's data directory, written by the game's own saver.
-    void writeRecord(const std::function<void()>& setup) const {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        const std::string oldWritable = files->getWritablePath();
-        UserDataManager::restoreInitialValues();
-        setup();
-        files->setWritablePath((dir / "data").string());
-        EXPECT_TRUE(UserDataManager::saveGameData());
-        files->setWritablePath(oldWritable);
-        UserDataManager::restoreInitialValues();
-    }
+    void writeRecord(const std::function<void()>& setup) const { EXPECT_TRUE(writeRecordIn(dir / "data", setup)); }
 
     // Runs the program for `frames` with the script lines; the extra options follow.
     int run(const std::vector<std::string>& script, const int frames, const std::string& extra) const {

@@ -4,7 +4,6 @@
 // back key. The state dumps and the saved record show the result. The runs
 // go side by side, each in its own directory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "data/UserDataManager.h"
-#include "engine/base/FileUtils.h"
 #include "support/ProgramRun.h"
 
 namespace {
@@ -87,9 +85,7 @@ struct ProgramRun {
 class SettleJourney : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("bubbles_settle_journey_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = freshDir("bubbles_settle_journey");
     }
     void TearDown() override {
         std::error_code ec;
@@ -98,25 +94,10 @@ protected:
 
     // A player record in the run's data directory, written by the game's own saver.
     static void writeRecord(const ProgramRun& run, const std::function<void()>& setup) {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        const std::string old = files->getWritablePath();
-        fs::create_directories(run.dir / "data");
-        UserDataManager::restoreInitialValues();
-        setup();
-        files->setWritablePath((run.dir / "data").string());
-        EXPECT_TRUE(UserDataManager::saveGameData());
-        files->setWritablePath(old);
-        UserDataManager::restoreInitialValues();
+        EXPECT_TRUE(writeRecordIn(run.dir / "data", setup));
     }
     // Loads the record a run saved; the values stay in UserDataManager.
-    static void readRecord(const ProgramRun& run) {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        const std::string old = files->getWritablePath();
-        UserDataManager::restoreInitialValues();
-        files->setWritablePath((run.dir / "data").string());
-        UserDataManager::loadGameData();
-        files->setWritablePath(old);
-    }
+    static void readRecord(const ProgramRun& run) { readRecordFrom(run.dir / "data"); }
 
     fs::path root;
 };
