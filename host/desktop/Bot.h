@@ -50,12 +50,9 @@ struct BotShot {
     bool deadly = false;
 };
 
-// The landing a shot of `kind` fired at `touch` gets on the layer's board
-// model, and its value. The model (g_LevelInfoData) is left as it was. A
-// shot that never lands has cell (-1, -1).
-BotShot evaluateBotShot(GameLayer& layer, const engine::Vec2& touch, int kind);
-
-// The aim points of the fan, one per landing, best first. Points that would
+// The aim points of the fan, one per landing, best first, each with where
+// the layer's rules put it and its value; the board model (g_LevelInfoData)
+// and the layer's search lists are left as they were. Points that would
 // touch a button, the swap control or a gift box are left out.
 std::vector<BotShot> planBotShots(GameLayer& layer, int kind);
 

@@ -518,20 +518,6 @@ float botAimAngle(const GameLayer& layer, const Vec2& touch) {
     return angle;
 }
 
-BotShot evaluateBotShot(GameLayer& layer, const Vec2& touch, const int kind) {
-    BotShot shot;
-    shot.touch = touch;
-    shot.angleDeg = botAimAngle(layer, touch);
-    if (!g_LevelInfoData) return shot;
-    auto model = std::make_unique<LevelInfoData>(*g_LevelInfoData);
-    const ModelSwap swap(model.get());
-    const SearchListsGuard lists(layer);
-    const CellCentres geometry(layer);
-    const Flight flight = fly(layer, geometry, *model, shot.angleDeg);
-    scoreLanding(layer, *model, flight, kind, shot);
-    return shot;
-}
-
 std::vector<BotShot> planBotShots(GameLayer& layer, const int kind) {
     std::vector<BotShot> shots;
     if (!g_LevelInfoData) return shots;
