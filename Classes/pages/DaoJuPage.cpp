@@ -3,10 +3,8 @@
 #include "app/Tools.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/MessageBox.h"
 #include "game/GameLayer.h"
-#include "models/CacheHelper.h"
 #include "pages/DialogSteps.h"
 #include "pages/GameLayerPage.h"
 #include "text/I18NEngine.h"
@@ -52,22 +50,10 @@ void DaoJuPage::onOpShowReady() {
 }
 
 void DaoJuPage::playOpening() {
-    giftSkeleton = CacheHelper::createSpineEffect(kGiftSkeleton, gold ? kGoldOpening : kPlainOpening, false);
-    engine::skeleton::TrackEntry* entry = giftSkeleton ? giftSkeleton->getCurrent(0) : nullptr;
-    if (!entry) {
-        // Without its skeleton the box simply opens at once, so the dialog
-        // never waits for an animation that cannot play.
-        giftSkeleton = nullptr;
-        onOpeningComplete();
-        return;
-    }
-    if (engine::Node* box = getNodeIn(kBoxBlock)) giftSkeleton->setPosition(box->getPosition());
-    addChild(giftSkeleton, kGiftSkeletonZ);
-    DialogSteps::playSound(kOpenSound);
-    // Runs inside the skeleton's own update: the node is only hidden there.
-    giftSkeleton->setTrackCompleteListener(entry, [this](engine::skeleton::TrackEntry*) {
-        if (!opened) onOpeningComplete();
-    });
+    giftSkeleton = DialogSteps::playGiftOpening(this, kGiftSkeleton, gold ? kGoldOpening : kPlainOpening, kBoxBlock,
+                                                kGiftSkeletonZ, kOpenSound, [this] {
+                                                    if (!opened) onOpeningComplete();
+                                                });
 }
 
 void DaoJuPage::onOpeningComplete() {

@@ -84,6 +84,25 @@ void playSound(const char* path) {
     if (UserDataManager::g_bsound_flag) SoundEffectManager::getInstance()->playSoundEffect(path);
 }
 
+engine::SkeletonAnimation* playGiftOpening(UIPage* page, const char* skeleton, const char* animation,
+                                           const int boxBlock, const int zOrder, const char* openSound,
+                                           std::function<void()> opened) {
+    engine::SkeletonAnimation* gift = CacheHelper::createSpineEffect(skeleton, animation, false);
+    engine::skeleton::TrackEntry* entry = gift ? gift->getCurrent(0) : nullptr;
+    if (!entry) {
+        opened();
+        return nullptr;
+    }
+    if (engine::Node* box = page->getNodeIn(boxBlock, false)) gift->setPosition(box->getPosition());
+    page->addChild(gift, zOrder);
+    playSound(openSound);
+    gift->setTrackCompleteListener(entry, [gift, opened = std::move(opened)](engine::skeleton::TrackEntry*) {
+        gift->setTrackCompleteListener(gift->getCurrent(0), nullptr);
+        opened();
+    });
+    return gift;
+}
+
 void burstGiftOpen(UIPage* page, const int boxBlock, engine::SkeletonAnimation* giftSkeleton, const char* particle,
                    const int particleZ) {
     engine::Vec2 at;

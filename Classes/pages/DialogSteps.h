@@ -49,6 +49,15 @@ void switchSound(bool on);
 // A sound effect, unless the player switched sound effects off.
 void playSound(const char* path);
 
+// The gift box bursting open: the skeleton's `animation` plays once where the
+// box block stands, at `zOrder` and with `openSound`, and `opened` runs when
+// it is over (inside the skeleton's own update, so the node may only be
+// hidden there). The playing skeleton, a child of the page, is returned.
+// Without the skeleton or its animation `opened` runs at once, so the box
+// never waits for what cannot play, and null is returned.
+engine::SkeletonAnimation* playGiftOpening(UIPage* page, const char* skeleton, const char* animation, int boxBlock,
+                                           int zOrder, const char* openSound, std::function<void()> opened);
+
 // The opened gift box: its skeleton (when there is one) hides, and the
 // particle burst plays where it stood, or on the box block without it.
 void burstGiftOpen(UIPage* page, int boxBlock, engine::SkeletonAnimation* giftSkeleton, const char* particle,

@@ -7,9 +7,7 @@
 #include "data/UserDataManager.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/MessageBox.h"
-#include "models/CacheHelper.h"
 #include "pages/DialogSteps.h"
 #include "pages/SelectLevelPage.h"
 #include "text/I18NEngine.h"
@@ -76,22 +74,8 @@ void LifePage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
 void LifePage::startGift() {
     if (giftStarted) return;
     giftStarted = true;
-    giftSkeleton = CacheHelper::createSpineEffect(kGiftSkeleton, kGiftAnimation, false);
-    engine::skeleton::TrackEntry* entry = giftSkeleton ? giftSkeleton->getCurrent(0) : nullptr;
-    if (engine::Node* box = getNodeIn(kBoxBlock, false); box && giftSkeleton) giftSkeleton->setPosition(box->getPosition());
-    if (!entry) {
-        // Without its skeleton the box opens at once rather than never.
-        giftSkeleton = nullptr;
-        reveal();
-        return;
-    }
-    addChild(giftSkeleton, kGiftSkeletonZ);
-    DialogSteps::playSound(kOpenSound);
-    giftSkeleton->setTrackCompleteListener(entry, [this](engine::skeleton::TrackEntry*) {
-        // Runs inside the skeleton's own update: the node is only hidden.
-        giftSkeleton->setTrackCompleteListener(giftSkeleton->getCurrent(0), nullptr);
-        reveal();
-    });
+    giftSkeleton = DialogSteps::playGiftOpening(this, kGiftSkeleton, kGiftAnimation, kBoxBlock, kGiftSkeletonZ,
+                                                kOpenSound, [this] { reveal(); });
 }
 
 void LifePage::reveal() {

@@ -164,23 +164,8 @@ void SelectLevelPage::openGift(const bool goldGift) {
         finger = nullptr;
     }
     itemCount = Tools::canHappen(kSingleItemChance, 100) ? 1 : 2;
-    giftSkeleton = CacheHelper::createSpineEffect(kGiftSkeleton, goldGift ? kGoldOpening : kPlainOpening, false);
-    engine::skeleton::TrackEntry* entry = giftSkeleton ? giftSkeleton->getCurrent(0) : nullptr;
-    engine::Node* box = getNodeIn(block, false);
-    if (!entry) {
-        // Without its skeleton the box opens at once rather than never.
-        giftSkeleton = nullptr;
-        onGiftOpened();
-        return;
-    }
-    if (box) giftSkeleton->setPosition(box->getPosition());
-    addChild(giftSkeleton, kGiftSkeletonZ);
-    DialogSteps::playSound(kOpenSound);
-    giftSkeleton->setTrackCompleteListener(entry, [this](engine::skeleton::TrackEntry*) {
-        // Runs inside the skeleton's own update: the node is only hidden.
-        giftSkeleton->setTrackCompleteListener(giftSkeleton->getCurrent(0), nullptr);
-        onGiftOpened();
-    });
+    giftSkeleton = DialogSteps::playGiftOpening(this, kGiftSkeleton, goldGift ? kGoldOpening : kPlainOpening, block,
+                                                kGiftSkeletonZ, kOpenSound, [this] { onGiftOpened(); });
 }
 
 void SelectLevelPage::onGiftOpened() {
