@@ -203,36 +203,22 @@ void SettlementPage::showForeMaxScore(engine::Node* node, const bool newBest) {
 
 void SettlementPage::showStar1() {
     if (!win) return;
-    if (stars < 1) {
-        showZangAction();
-        return;
-    }
-    setIsBlockVisible(kFirstStarBlock, true);
-    playSound("audio/star1.wav");
-    runAction(engine::Sequence::create(engine::DelayTime::create(kStarStepSec),
-                                       engine::CallFunc::create([this] { showStar2(); })));
+    showStarStep(0, "audio/star1.wav", &SettlementPage::showStar2);
 }
 
-void SettlementPage::showStar2() {
-    if (stars < 2) {
-        showZangAction();
-        return;
-    }
-    setIsBlockVisible(kFirstStarBlock + 1, true);
-    playSound("audio/star2.wav");
-    runAction(engine::Sequence::create(engine::DelayTime::create(kStarStepSec),
-                                       engine::CallFunc::create([this] { showStar3(); })));
-}
+void SettlementPage::showStar2() { showStarStep(1, "audio/star2.wav", &SettlementPage::showStar3); }
 
-void SettlementPage::showStar3() {
-    if (stars < 3) {
+void SettlementPage::showStar3() { showStarStep(2, "audio/star3.wav", &SettlementPage::showZangAction); }
+
+void SettlementPage::showStarStep(const int index, const char* sound, void (SettlementPage::*next)()) {
+    if (stars <= index) {
         showZangAction();
         return;
     }
-    setIsBlockVisible(kFirstStarBlock + 2, true);
-    playSound("audio/star3.wav");
+    setIsBlockVisible(kFirstStarBlock + index, true);
+    playSound(sound);
     runAction(engine::Sequence::create(engine::DelayTime::create(kStarStepSec),
-                                       engine::CallFunc::create([this] { showZangAction(); })));
+                                       engine::CallFunc::create([this, next] { (this->*next)(); })));
 }
 
 void SettlementPage::addStarBlink(const int block, const float raise) {

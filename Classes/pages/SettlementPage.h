@@ -104,6 +104,9 @@ private:
     void addStarBlink(int block, float raise);
     void putFinger(int block, const engine::Vec2& at);
     void showRatePage();
+    // Star `index` (0-2) shows with `sound` and `next` follows a step later;
+    // a star not earned goes straight to the closing animation.
+    void showStarStep(int index, const char* sound, void (SettlementPage::*next)());
     // Every way out: the transition page, the backdrop fading, "UIup" and
     // then the map with these flags.
     void leave(bool fromCover, bool reopenLevel);

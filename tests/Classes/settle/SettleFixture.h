@@ -91,12 +91,10 @@ protected:
         touchUp(at.x, at.y);
     }
 
+    // The pages of type T on the page root, bottom to top.
     template <typename T>
     std::vector<T*> pagesOf() const {
-        std::vector<T*> out;
-        for (engine::Node* n : ui->getPageRoot()->getChildren())
-            if (T* t = dynamic_cast<T*>(n)) out.push_back(t);
-        return out;
+        return dialogs<T>();
     }
 
     static bool isTouchArea(const TAVO_GAME_LIB::UIPage* page, const int block) {
