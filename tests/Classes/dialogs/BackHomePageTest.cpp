@@ -130,10 +130,14 @@ TEST_F(BackHomePageTest, ConfirmingSpendsALifeAndLeavesForTheMapReopeningTheLeve
         UserDataManager::current_play_time = 0;
         open(page, c.replay);
         hostCalls.clear();
+        // The clock may tick over during the tap: the stamp is one of its two sides.
+        const int tappedFrom = UserDataManager::secondsOfYear(UserDataManager::now());
         tap(at(BackHomePage::kConfirmBlock));
+        const int tappedTo = UserDataManager::secondsOfYear(UserDataManager::now());
         EXPECT_EQ(UserDataManager::g_nlive, c.lives - 1);
         EXPECT_EQ(UserDataManager::g_nTime, (c.lives - 1) * 600 + 42);
-        EXPECT_EQ(UserDataManager::current_play_time, UserDataManager::secondsOfYear(UserDataManager::now()));
+        EXPECT_TRUE(UserDataManager::current_play_time == tappedFrom || UserDataManager::current_play_time == tappedTo)
+            << UserDataManager::current_play_time << " is not the time of the tap";
         ASSERT_EQ(pagesOf<LoadingSwitchPage>().size(), 1u);
         EXPECT_EQ(pagesOf<LoadingSwitchPage>()[0]->getLocalZOrder(), LoadingSwitchPage::kZOrder);
         EXPECT_FALSE(pagesOf<LoadingSwitchPage>()[0]->isToGame());
