@@ -50,8 +50,7 @@ GameLayerPage* livePage(GameLayerPage* page) {
     return current && current == page ? current : nullptr;
 }
 
-void showSoundSwitches(UIPage* page, const int musicOnBlock, const int musicOffBlock, const int soundOnBlock,
-                       const int soundOffBlock) {
+void SoundSwitches::show(UIPage* page) const {
     const bool music = UserDataManager::g_bmusic_flag;
     const bool sound = UserDataManager::g_bsound_flag;
     page->setIsFunctionOpen(musicOffBlock, music);
@@ -63,21 +62,27 @@ void showSoundSwitches(UIPage* page, const int musicOnBlock, const int musicOffB
 // The switches are fields of the player record, which is written on its
 // usual way (the transition to the map, the end of the run); they save
 // nothing themselves.
-void switchMusic(const bool on, const char* musicIfSilent) {
-    UserDataManager::g_bmusic_flag = on;
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (on) {
-        audio->resumeBackgroundMusic();
-        if (musicIfSilent && !audio->isBackgroundMusicPlaying())
-            SoundEffectManager::getInstance()->playBackGroundMusic(musicIfSilent);
-    } else if (audio->isBackgroundMusicPlaying()) {
-        audio->pauseBackgroundMusic();
+bool SoundSwitches::toggle(UIPage* page, const int block) const {
+    if (block == musicOnBlock || block == musicOffBlock) {
+        const bool on = block == musicOnBlock;
+        UserDataManager::g_bmusic_flag = on;
+        engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+        if (on) {
+            audio->resumeBackgroundMusic();
+            if (musicIfSilent && !audio->isBackgroundMusicPlaying())
+                SoundEffectManager::getInstance()->playBackGroundMusic(musicIfSilent);
+        } else if (audio->isBackgroundMusicPlaying()) {
+            audio->pauseBackgroundMusic();
+        }
+    } else if (block == soundOnBlock || block == soundOffBlock) {
+        const bool on = block == soundOnBlock;
+        UserDataManager::g_bsound_flag = on;
+        SoundEffectManager::getInstance()->setSoundClosed(!on);
+    } else {
+        return false;
     }
-}
-
-void switchSound(const bool on) {
-    UserDataManager::g_bsound_flag = on;
-    SoundEffectManager::getInstance()->setSoundClosed(!on);
+    show(page);
+    return true;
 }
 
 void playSound(const char* path) {

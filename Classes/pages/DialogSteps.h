@@ -39,13 +39,21 @@ void closeWithBackdrop(Page* page, const int backdropTag) {
 // The in-play page a dialog belongs to, while the UI layer still hosts it.
 GameLayerPage* livePage(GameLayerPage* page);
 
-// Shows, of each on/off pair, the button that switches the player's current
-// music and sound settings to the other state.
-void showSoundSwitches(UIPage* page, int musicOnBlock, int musicOffBlock, int soundOnBlock, int soundOffBlock);
-// Music on or off for the player. `musicIfSilent`: started when switching on
-// finds nothing to resume (null: nothing is started).
-void switchMusic(bool on, const char* musicIfSilent);
-void switchSound(bool on);
+// The music and sound switches of a dialog: two on/off pairs of buttons, of
+// which the one that turns the player's setting to its other state shows.
+struct SoundSwitches {
+    int musicOnBlock;
+    int musicOffBlock;
+    int soundOnBlock;
+    int soundOffBlock;
+    // Started when switching music on finds nothing to resume (null: none).
+    const char* musicIfSilent;
+
+    void show(UIPage* page) const;
+    // A tap on one of the buttons switches its setting and shows the pairs
+    // again; false for any other block.
+    bool toggle(UIPage* page, int block) const;
+};
 // A sound effect, unless the player switched sound effects off.
 void playSound(const char* path);
 

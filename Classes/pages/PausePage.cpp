@@ -15,6 +15,10 @@ namespace TAVO_GAME_LIB {
 namespace {
 
 constexpr const char* kLevelMusic = "audio/gamemusic.mp3";
+// A level started with music off has nothing to resume: switching music on
+// starts the level's.
+constexpr DialogSteps::SoundSwitches kSwitches{PausePage::kMusicOnBlock, PausePage::kMusicOffBlock,
+                                               PausePage::kSoundOnBlock, PausePage::kSoundOffBlock, kLevelMusic};
 
 // Touches come back only once the entrance has switched them on: a level
 // paused while its launcher is still sliding in must not take a shot early.
@@ -39,9 +43,7 @@ void PausePage::onOpShowReady() {
     KeluSDK::UM_onEvent("uiclick", "pause");
 }
 
-void PausePage::initCurrentStatic() {
-    DialogSteps::showSoundSwitches(this, kMusicOnBlock, kMusicOffBlock, kSoundOnBlock, kSoundOffBlock);
-}
+void PausePage::initCurrentStatic() { kSwitches.show(this); }
 
 void PausePage::onReleaseEventHappen(const engine::Vec2&, const int block) {
     if (isDialogClosing()) return;
@@ -50,11 +52,8 @@ void PausePage::onReleaseEventHappen(const engine::Vec2&, const int block) {
         runDialogExit(UILayer::kBackdropTag);
         return;
     }
+    if (kSwitches.toggle(this, block)) return;
     switch (block) {
-        case kMusicOnBlock: setMusic(true); break;
-        case kMusicOffBlock: setMusic(false); break;
-        case kSoundOnBlock: setSound(true); break;
-        case kSoundOffBlock: setSound(false); break;
         case kResumeBlock:
             setTouchEnable(false);
             resume();
@@ -72,17 +71,6 @@ void PausePage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
         return;
     }
     resume();
-}
-
-void PausePage::setMusic(const bool on) {
-    // A level started with music off has nothing to resume.
-    DialogSteps::switchMusic(on, kLevelMusic);
-    initCurrentStatic();
-}
-
-void PausePage::setSound(const bool on) {
-    DialogSteps::switchSound(on);
-    initCurrentStatic();
 }
 
 void PausePage::resume() {

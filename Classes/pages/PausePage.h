@@ -46,8 +46,6 @@ protected:
     explicit PausePage(GameLayerPage* page);
 
 private:
-    void setMusic(bool on);
-    void setSound(bool on);
     void resume();
     // Home (replay false) or replay (true).
     void leave(bool replay);

@@ -7,6 +7,13 @@
 
 namespace TAVO_GAME_LIB {
 
+namespace {
+
+constexpr DialogSteps::SoundSwitches kSwitches{SettingPage::kMusicOnBlock, SettingPage::kMusicOffBlock,
+                                               SettingPage::kSoundOnBlock, SettingPage::kSoundOffBlock, nullptr};
+
+}  // namespace
+
 SettingPage* SettingPage::create() {
     return createdDialog(new SettingPage());
 }
@@ -20,34 +27,15 @@ void SettingPage::onOpShowReady() {
     initCurrentStatic();
 }
 
-void SettingPage::initCurrentStatic() {
-    DialogSteps::showSoundSwitches(this, kMusicOnBlock, kMusicOffBlock, kSoundOnBlock, kSoundOffBlock);
-}
+void SettingPage::initCurrentStatic() { kSwitches.show(this); }
 
 void SettingPage::onReleaseEventHappen(const engine::Vec2&, const int block) {
-    if (isDialogClosing()) return;
-    switch (block) {
-        case kMusicOnBlock: setMusic(true); break;
-        case kMusicOffBlock: setMusic(false); break;
-        case kSoundOnBlock: setSound(true); break;
-        case kSoundOffBlock: setSound(false); break;
-        case kCloseBlock: close(); break;
-        default: break;
-    }
+    if (isDialogClosing() || kSwitches.toggle(this, block)) return;
+    if (block == kCloseBlock) close();
 }
 
 void SettingPage::onKeyEvenReleased(const engine::KeyCode key, engine::Event*) {
     if (key == engine::KeyCode::KEY_BACK) close();
-}
-
-void SettingPage::setMusic(const bool on) {
-    DialogSteps::switchMusic(on, nullptr);
-    initCurrentStatic();
-}
-
-void SettingPage::setSound(const bool on) {
-    DialogSteps::switchSound(on);
-    initCurrentStatic();
 }
 
 void SettingPage::close() { DialogSteps::closeWithBackdrop(this, UILayer::kBackdropTag); }

@@ -34,8 +34,6 @@ protected:
     SettingPage();
 
 private:
-    void setMusic(bool on);
-    void setSound(bool on);
     void close();
 
     bool backdropRemoved = false;
