@@ -1,6 +1,6 @@
-// Steps the small dialogs share: centred wrapped texts,
-// giving back the dialog level with the backdrop, the music and sound
-// switches, the gift box's burst and the no-network notice.
+// Steps the dialogs share: centred wrapped texts, giving back the backdrop
+// and the dialog level, the music and sound switches, the gift box opening
+// and the no-network notice.
 #pragma once
 
 #include <functional>
@@ -54,6 +54,7 @@ struct SoundSwitches {
     // again; false for any other block.
     bool toggle(UIPage* page, int block) const;
 };
+
 // A sound effect, unless the player switched sound effects off.
 void playSound(const char* path);
 
