@@ -65,13 +65,16 @@ bool DataManager::init() {
     step(kTextsFile, requireBootFile(kTextsFile) && I18NEngine::getInstance()->load(kTextsFile));
     step(kActionTemplateFile,
          requireBootFile(kActionTemplateFile) && KeluActionManager::getInstance()->load(kActionTemplateFile));
+    // The bubble frames are read before the record, not after it: nothing in
+    // one needs the other, and a record loaded by a boot that then fails
+    // would be written back at teardown with a new time stamp.
+    step(kBubbleFramesFile, requireBootFile(kBubbleFramesFile) &&
+                                engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kBubbleFramesFile));
     if (!failures.empty()) return false;
     UserDataManager::getInstance();
     UserDataManager::loadGameData();
     SoundEffectManager::getInstance()->setSoundClosed(!UserDataManager::g_bsound_flag);
-    step(kBubbleFramesFile, requireBootFile(kBubbleFramesFile) &&
-                                engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kBubbleFramesFile));
-    return failures.empty();
+    return true;
 }
 
 DataManager::~DataManager() {

@@ -23,12 +23,12 @@ public:
     static void destoryInstance();
 
     // Synchronous, before the first frame: random seed, scene configuration,
-    // sound table, UI forms, texts, action templates, player record, bubble
-    // sprite frames. Every data file is tried and each missing or damaged one
+    // sound table, UI forms, texts, action templates, bubble sprite frames,
+    // player record. Every data file is tried and each missing or damaged one
     // logged; false when any was not read whole: a damaged installation must
     // not run. The player record is only loaded (and so only written back at
-    // teardown) when the files before it were whole, so a broken install
-    // never saves over the player's progress.
+    // teardown) when every data file was whole, so a broken install never
+    // saves over the player's progress.
     bool init();
 
     // The boot files the last init() could not read whole, in boot order.

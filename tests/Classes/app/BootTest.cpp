@@ -16,6 +16,7 @@
 #include "engine/app/Application.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Scene.h"
+#include "engine/texture/SpriteFrameCache.h"
 #include "media/SoundEffectManager.h"
 #include "pages/FengMianPage.h"
 #include "pages/LoadingPage.h"
@@ -62,10 +63,9 @@ protected:
 
 TEST_F(BootTest, WithoutItsDataFilesTheBootLogsEachRefusesAndLeavesTheRecordAlone) {
     EXPECT_FALSE(DataManager::getInstance()->init());
-    for (const char* file : {DataManager::kSceneConfigFile, DataManager::kSoundTableFile, DataManager::kUIFormFile,
-                             DataManager::kTextsFile, DataManager::kActionTemplateFile})
+    for (const char* file : bootFiles())
         EXPECT_TRUE(logged(std::string("BOOT: required file [") + file + "] is missing")) << file;
-    EXPECT_EQ(DataManager::bootFailures().size(), 5u);
+    EXPECT_EQ(DataManager::bootFailures().size(), bootFiles().size());
     EXPECT_EQ(UserDataManager::g_nAvailable_Level, 1);
     DataManager::destoryInstance();
     EXPECT_FALSE(std::filesystem::exists(recordPath())) << "a broken install writes no record";
@@ -87,6 +87,8 @@ TEST_F(BootTest, ADamagedOrMissingBootFileStopsTheLaunchAndKeepsTheRecord) {
         for (const bool truncate : {false, true}) {
             SCOPED_TRACE(std::string(file) + (truncate ? " cut short" : " removed"));
             UserDataManager::restoreInitialValues();
+            // Each case is a first boot: nothing read by the one before stays.
+            engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
             copyBootFiles();
             const std::filesystem::path damaged = std::filesystem::path(assetDir()) / file;
             if (truncate) {
