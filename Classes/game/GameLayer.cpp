@@ -390,6 +390,13 @@ void GameLayer::update_floating(float) {
 
 void GameLayer::update_checkstate(float) {
     if (getrunningtouchAction() != 0) return;
+    if (failScheduled) {
+        // A level already lost (a death bubble) stays lost, whatever the
+        // board has come to show since: no win sequence may start over it.
+        levelResult = -1;
+        unschedule("update_checkstate");
+        return;
+    }
     reset_bubble_state1();
     update_bottomlineDown();
     levelResult = check_gameisover();

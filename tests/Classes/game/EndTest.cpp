@@ -91,6 +91,18 @@ TEST_F(EndTest, ResultFollowsTheTargetsLeftAndTheShots) {
     EXPECT_EQ(layer->check_gameisover(), 1);
 }
 
+// A level lost by a death bubble may meanwhile show a board with every target
+// freed: the turn's check keeps it lost and starts no win.
+TEST_F(EndTest, ALostLevelStaysLostWhenItsBoardLooksWon) {
+    GameLayer* layer = build(Level{});
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->check_gameisover(), 1) << "an empty board reads as won";
+    layer->failScheduled = true;
+    layer->update_checkstate(0.0f);
+    EXPECT_EQ(layer->levelResult, -1);
+    EXPECT_FALSE(layer->isScheduled("affterTimeToSucess"));
+}
+
 TEST_F(EndTest, FreedTargetsStopAtTheLevelsCount) {
     Level level;
     level.cells = {{0, 0, 1, 51}, {0, 1, 2, 51}};
