@@ -16,6 +16,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/SpriteFrameCache.h"
+#include "game/BubbleKinds.h"
 #include "game/GirlSpineNode.h"
 #include "game/LevelInfoData.h"
 #include "media/SoundEffectManager.h"
@@ -37,6 +38,8 @@ using TAVO_GAME_LIB::UserDataManager;
 
 namespace {
 
+using namespace bubble_kind;
+
 constexpr int kMinBoardRows = 11;
 constexpr const char* kBubbleFrames = "bubbles.plist";
 constexpr const char* kBackground = "background/World_01_BkgV2.jpg";
@@ -51,7 +54,6 @@ constexpr float kLauncherScale = 0.8f;
 constexpr float kLauncherOffstage = 600.0f;
 constexpr float kCrystalDepth = 500.0f;
 constexpr float kComboResetSec = 5.0f;
-constexpr int kRainbowKind = 14;
 constexpr int kRainbowBooster = 0;
 constexpr int kSwitchBooster = 2;
 // The booster buttons stand where the gift boxes of their sides come to rest.

@@ -10,6 +10,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/SpriteFrameCache.h"
+#include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
 #include "models/AniPlayer.h"
 #include "models/CacheHelper.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr int kTargetSubType = 51;
+using namespace bubble_kind;
+
 constexpr int kModifierTagBase = 30000;
 constexpr int kKeyFrameEffects = 7926;
 constexpr float kBoardWidth = 720.0f;

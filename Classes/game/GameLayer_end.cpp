@@ -19,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/sprite/Sprite.h"
+#include "game/BubbleKinds.h"
 #include "game/GirlSpineNode.h"
 #include "game/LevelInfoData.h"
 #include "media/SoundEffectManager.h"
@@ -32,7 +33,9 @@ using TAVO_GAME_LIB::UserDataManager;
 
 namespace {
 
-constexpr int kTargetSubType = 51;
+using namespace bubble_kind;
+using grid::cellPoint;
+
 constexpr int kTargetPoints = 510;
 constexpr float kScrollStepSec = 0.016f;
 constexpr float kBoardUpSec = 0.07f;
@@ -46,10 +49,6 @@ constexpr int kHiddenRowsFrom = 49;     // boards taller than this hide their fa
 constexpr int kVisibleRows = 31;
 constexpr const char* kTargetPicture = "bubbles/songguo.png";
 constexpr const char* kAirHolderParticle = "lizi/touming_bubble.plist";
-
-engine::Vec2 cellPoint(const int row, const int column) {
-    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
-}
 
 void stopMusic() {
     if (engine::AudioEngine::getInstance()->isBackgroundMusicPlaying())

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
+#include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
 #include "pages/DaoJuPage.h"
 #include "ui/UILayer.h"
@@ -21,14 +22,9 @@ using TAVO_GAME_LIB::UserDataManager;
 
 namespace {
 
-constexpr int kRainbowKind = 14;
-constexpr int kBombShot = 90;
-constexpr int kFireShot = 91;
-constexpr int kHammerShot = 92;
-constexpr int kTransparentKind = 81;
-constexpr int kBalloonKind = 111;
-constexpr int kRandomKind = 112;
-constexpr int kTargetSubType = 51;
+using namespace bubble_kind;
+using grid::cellPoint;
+
 constexpr int kRainbowType = 0;
 constexpr int kBombType = 2;
 constexpr int kBombChance = 60;
@@ -57,16 +53,10 @@ bool isOrdinaryColour(const int kind) {
     }
 }
 
-bool isChanger(const int kind) { return kind == 120 || kind == 121; }
-
 // The neighbours whose group a rainbow takes along.
 bool joinsRainbow(const LevelCell& cell) {
     if (isOrdinaryColour(cell.typeID) || isChanger(cell.typeID) || cell.typeID == kBalloonKind) return true;
     return cell.typeID == kTransparentKind && cell.normalBubbleSubType == kTargetSubType;
-}
-
-engine::Vec2 cellPoint(const int row, const int column) {
-    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
 }
 
 bool contains(const CellList& list, const engine::Vec2& cell) {

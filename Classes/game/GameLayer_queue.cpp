@@ -13,13 +13,13 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/texture/SpriteFrameCache.h"
+#include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
 
 namespace {
 
-constexpr int kRainbowKind = 14;
-constexpr int kTransparentKind = 81;
-constexpr int kPurpleBoardKind = 4;
+using namespace bubble_kind;
+
 constexpr int kFirstWeight = 7;
 constexpr int kWeightStep = 2;
 constexpr int kWindowRows = 11;

@@ -13,6 +13,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
+#include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
 #include "models/AniPlayer.h"
 #include "models/CacheHelper.h"
@@ -20,16 +21,11 @@
 
 namespace {
 
-constexpr int kTargetSubType = 51;
-constexpr int kAnchorSubType = 15;
-constexpr int kCherrySubType = 78;
-constexpr int kDoubleShellSubType = 79;
-constexpr int kCloudKind = 63;
-constexpr int kEggKind = 102;
-constexpr int kBalloonKind = 111;
-constexpr int kBombShot = 90;
-constexpr int kFireShot = 91;
-constexpr int kHammerShot = 92;
+using namespace bubble_kind;
+using grid::cellPoint;
+using grid::columnOf;
+using grid::rowOf;
+
 constexpr int kBigUmbrellaAnchorTag = 10;
 constexpr int kSmallUmbrellaAnchorTag = 12;
 constexpr int kKeyFrameEffects = 7926;
@@ -41,17 +37,7 @@ constexpr int kAnchorDepth = 20;      // rows above usedRows that still hold the
 constexpr int kFinalDropRows = 30;    // the final drop only runs on boards shorter than this
 constexpr int kNoStartRow = 100;
 
-bool isUmbrella(const int kind) { return kind == 105 || kind == 106; }
-bool isChanger(const int kind) { return kind == 120 || kind == 121; }
 bool isAreaShot(const int kind) { return kind == kBombShot || kind == kFireShot || kind == kHammerShot; }
-// Clouds, eggs and balloons hold on by themselves: they anchor their cluster.
-bool holdsOn(const int kind) { return kind == kCloudKind || kind == kEggKind || kind == kBalloonKind; }
-
-engine::Vec2 cellPoint(const int row, const int column) {
-    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
-}
-int rowOf(const engine::Vec2& cell) { return static_cast<int>(cell.x); }
-int columnOf(const engine::Vec2& cell) { return static_cast<int>(cell.y); }
 
 // The group test of the colour search: the same kind, any kind when colours
 // do not matter, or (with the changer rule) a colour-changer showing the kind.

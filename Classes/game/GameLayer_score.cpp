@@ -13,6 +13,7 @@
 #include "engine/particle/ParticleSystem.h"
 #include "engine/sprite/ProgressTimer.h"
 #include "engine/sprite/Sprite.h"
+#include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
@@ -21,8 +22,8 @@ using TAVO_GAME_LIB::UserDataManager;
 
 namespace {
 
-constexpr int kTargetSubType = 51;
-constexpr int kTransparentKind = 81;
+using namespace bubble_kind;
+
 constexpr float kComboResetSec = 5.0f;
 constexpr int kMaxComboSound = 13;
 constexpr int kStonePoints = 50;
@@ -33,8 +34,6 @@ constexpr const char* kStarPicture = "img/star2.png";
 constexpr const char* kStarBarFillPicture = "img/tiao.png";
 constexpr const char* kStarBlink = "lizi/starblink.plist";
 constexpr const char* kStarBurst = "lizi/star.plist";
-
-bool isStone(const int kind) { return kind == 10 || kind == 11; }
 
 // Points of one popped bubble: stones are worth a fixed 50, the rest grow
 // with the combo (10, 15, 20, ... as the group's combo step is already counted).

@@ -17,6 +17,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/SpriteFrameCache.h"
+#include "game/BubbleKinds.h"
 #include "game/Circle.h"
 #include "game/LSprite.h"
 #include "game/LevelInfoData.h"
@@ -28,6 +29,9 @@
 using TAVO_GAME_LIB::UserDataManager;
 
 namespace {
+
+using namespace bubble_kind;
+using grid::cellPoint;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kMinFireAngle = 200.0f;
@@ -61,14 +65,6 @@ constexpr float kSwapAreaSide = 100.0f;
 constexpr float kSwapAreaBelow = 50.0f;
 constexpr int kSwapHintFirstLevel = 4;
 constexpr int kSwapHintLastLevel = 6;
-constexpr int kTransparentKind = 81;
-constexpr int kHolderKind = 108;
-constexpr int kTargetSubType = 51;
-constexpr int kRainbowKind = 14;
-constexpr int kBombShot = 90;
-constexpr int kFireShot = 91;
-constexpr int kHammerShot = 92;
-constexpr int kNoWobbleSubType = -5;
 constexpr int kMaxCountedChangers = 7;
 constexpr const char* kSwapSound = "sounds/BubbleSwitch.wav";
 constexpr const char* kRainbowParticle = "lizi/caihongqiu.plist";
@@ -91,10 +87,6 @@ void removeNode(engine::Node*& node) {
     if (!node) return;
     node->removeFromParentAndCleanup(true);
     node = nullptr;
-}
-
-engine::Vec2 cellPoint(const int row, const int column) {
-    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
 }
 
 bool hitsCell(const Circle& probe, const engine::Vec2& centre, const float scale) {

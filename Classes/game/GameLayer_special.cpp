@@ -16,33 +16,17 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/sprite/Sprite.h"
+#include "game/BubbleKinds.h"
 #include "game/GirlSpineNode.h"
 #include "game/LevelInfoData.h"
 
 namespace {
 
-constexpr int kLightningKind = 6;
-constexpr int kDeathKind = 13;
-constexpr int kCloudKind = 63;
-constexpr int kGiftKind = 66;
-constexpr int kTransparentKind = 81;
-constexpr int kUfoKind = 82;
-constexpr int kBowKind = 83;
-constexpr int kBrushKind = 84;
-constexpr int kBlackKind = 85;
-constexpr int kDartKind = 88;
-constexpr int kBombShot = 90;
-constexpr int kFireShot = 91;
-constexpr int kHammerShot = 92;
-constexpr int kBlackholeKind = 101;
-constexpr int kEggKind = 102;
-constexpr int kBigUmbrellaKind = 105;
-constexpr int kSmallUmbrellaKind = 106;
-constexpr int kBombKind = 107;
-constexpr int kMagnifierKind = 110;
-constexpr int kBalloonKind = 111;
-constexpr int kRandomKind = 112;
-constexpr int kAnchorSubType = 15;
+using namespace bubble_kind;
+using grid::cellPoint;
+using grid::columnOf;
+using grid::rowOf;
+
 constexpr int kBigAnchorTag = 10;
 constexpr int kSmallAnchorTag = 12;
 constexpr int kShownRows = 11;           // rows of the board the screen shows at once
@@ -54,14 +38,6 @@ constexpr float kGiftFlightSec = 0.6f;
 constexpr const char* kDeathPicture = "img/death.png";
 
 bool isBlastShot(const int kind) { return kind == kBombShot || kind == kFireShot; }
-bool isUmbrella(const int kind) { return kind == kBigUmbrellaKind || kind == kSmallUmbrellaKind; }
-bool isChanger(const int kind) { return kind == 120 || kind == 121; }
-
-engine::Vec2 cellPoint(const int row, const int column) {
-    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
-}
-int rowOf(const engine::Vec2& cell) { return static_cast<int>(cell.x); }
-int columnOf(const engine::Vec2& cell) { return static_cast<int>(cell.y); }
 
 LevelCell* cellAt(const engine::Vec2& cell) {
     if (!g_LevelInfoData || !grid::isInGrid(rowOf(cell), columnOf(cell))) return nullptr;

@@ -15,6 +15,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
+#include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
 #include "models/AniPlayer.h"
 #include "models/CacheHelper.h"
@@ -22,15 +23,12 @@
 
 namespace {
 
+using namespace bubble_kind;
+using grid::cellPoint;
+using grid::columnOf;
+using grid::rowOf;
+
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kUfoKind = 82;
-constexpr int kBlackKind = 85;
-constexpr int kBombShot = 90;
-constexpr int kFireShot = 91;
-constexpr int kHammerShot = 92;
-constexpr int kBlackholeKind = 101;
-constexpr int kBrushKind = 84;
-constexpr int kTargetSubType = 51;
 constexpr int kAnimationTag = 8;
 constexpr int kBlackholeSwallowAction = 8;
 constexpr int kDartCount = 3;
@@ -42,7 +40,6 @@ constexpr float kLucencyStepSec = 0.03f;
 constexpr float kShakeStepSec = 0.1f;
 constexpr const char* kArrowPicture = "bubbles/gongjian_1.png";
 
-bool isChanger(const int kind) { return kind == 120 || kind == 121; }
 bool isBlastShot(const int kind) { return kind == kBombShot || kind == kFireShot; }
 bool isOrdinaryColour(const int kind) {
     switch (kind) {
@@ -50,12 +47,6 @@ bool isOrdinaryColour(const int kind) {
         default: return false;
     }
 }
-
-engine::Vec2 cellPoint(const int row, const int column) {
-    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
-}
-int rowOf(const engine::Vec2& cell) { return static_cast<int>(cell.x); }
-int columnOf(const engine::Vec2& cell) { return static_cast<int>(cell.y); }
 
 LevelCell* cellAt(const engine::Vec2& cell) {
     if (!g_LevelInfoData || !grid::isInGrid(rowOf(cell), columnOf(cell))) return nullptr;

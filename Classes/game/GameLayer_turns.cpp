@@ -16,6 +16,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
 #include "models/AniPlayer.h"
 #include "models/CacheHelper.h"
@@ -23,17 +24,11 @@
 
 namespace {
 
-constexpr int kIceKind = 12;
-constexpr int kVirusKind = 89;
-constexpr int kCountdownKind = 100;
-constexpr int kEggKind = 102;
-constexpr int kProducerKind = 118;
-constexpr int kBrownKind = 86;
-constexpr int kDarkBlueKind = 87;
-constexpr int kArrowsSubType = 1;
-constexpr int kMinusThreeSubType = 14;
-constexpr int kAnchorSubType = 15;
-constexpr int kTargetSubType = 51;
+using namespace bubble_kind;
+using grid::cellPoint;
+using grid::columnOf;
+using grid::rowOf;
+
 constexpr int kModifierTagBase = 30000;
 constexpr int kWarningTag = 8;
 constexpr int kArrowsExtraTag = 1001;
@@ -51,7 +46,6 @@ constexpr float kProduceSettleSec = 0.7f;
 constexpr int kLowerLeft = 4;  // neighbour-table slots of the two cells below
 constexpr int kLowerRight = 5;
 
-bool isChanger(const int kind) { return kind == 120 || kind == 121; }
 bool isOrdinaryColour(const int kind) {
     switch (kind) {
         case 0: case 1: case 2: case 3: case 69: case 70: case 86: case 87: return true;
@@ -63,12 +57,6 @@ bool ownsTag8(const int kind) {
     return kind == 82 || kind == 88 || kind == kVirusKind || kind == kCountdownKind || kind == 101;
 }
 bool isChangerColour(const int colour) { return colour != kBrownKind && colour != kDarkBlueKind; }
-
-engine::Vec2 cellPoint(const int row, const int column) {
-    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
-}
-int rowOf(const engine::Vec2& cell) { return static_cast<int>(cell.x); }
-int columnOf(const engine::Vec2& cell) { return static_cast<int>(cell.y); }
 
 // The rows the turn rules look at, lowest first in the scans.
 struct Window {

@@ -23,6 +23,11 @@ constexpr int kNeighbourCount = 6;
 constexpr int kRingCount = 18;
 // A cell travels as (row, column); this one means "no cell".
 constexpr engine::Vec2 kNoCell{-1.0f, -1.0f};
+constexpr engine::Vec2 cellPoint(const int row, const int column) {
+    return engine::Vec2(static_cast<float>(row), static_cast<float>(column));
+}
+constexpr int rowOf(const engine::Vec2& cell) { return static_cast<int>(cell.x); }
+constexpr int columnOf(const engine::Vec2& cell) { return static_cast<int>(cell.y); }
 
 // Six neighbours as (row offset, column offset), followed by a (0,0) entry
 // that neighbour loops never reach.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/BubbleKinds.h"
+
 // Spelling of the level file. The parser below and the level generator's
 // writer both use these, so the two cannot drift apart.
 namespace level_file {
@@ -11,7 +13,7 @@ namespace level_file {
 constexpr int kRows = 100;         // storage rows; MAXY is at most kRows - 1
 constexpr int kColumns = 12;       // storage columns; the board uses 0-10
 constexpr int kMaxValueLength = 255;
-constexpr int kTargetSubType = 51;
+using bubble_kind::kTargetSubType;  // a cell holding a target
 constexpr const char* kNameFormat = "map_data/Level_%d_%d.txt";
 
 // Header keys; each must occur once, before any text that contains it.

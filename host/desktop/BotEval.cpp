@@ -15,6 +15,7 @@
 
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
+#include "game/BubbleKinds.h"
 #include "game/Circle.h"
 #include "game/GameLayer.h"
 #include "game/GridGeometry.h"
@@ -23,6 +24,9 @@
 namespace desktop {
 
 namespace {
+
+using namespace bubble_kind;
+using grid::cellPoint;
 
 using engine::Vec2;
 
@@ -40,15 +44,6 @@ constexpr float kShotRadius = 15.0f;
 constexpr float kCellRadius = 31.0f;
 constexpr float kFrameSec = 1.0f / 60.0f;
 constexpr int kMaxFlightFrames = 600;
-constexpr int kTransparentKind = 81;
-constexpr int kHolderKind = 108;
-constexpr int kDeathKind = 13;
-constexpr int kTargetSubType = 51;
-constexpr int kDoubleShellSubType = 79;
-constexpr int kRainbowKind = 14;
-constexpr int kBombShot = 90;
-constexpr int kFireShot = 91;
-constexpr int kHammerShot = 92;
 constexpr float kFanStepDeg = 0.5f;
 constexpr float kTouchMargin = 30.0f;
 constexpr float kSwapAreaSide = 100.0f;
@@ -67,12 +62,6 @@ constexpr double kDeathValue = -1.0e9;
 constexpr double kShotValue = 150.0;
 // A virus spreads down onto the targets and destroys them: take it early.
 constexpr double kVirusValue = 3000.0;
-constexpr int kVirusKind = 89;
-
-Vec2 cellPoint(const int row, const int column) { return Vec2(static_cast<float>(row), static_cast<float>(column)); }
-
-bool isUmbrella(const int kind) { return kind == 105 || kind == 106; }
-bool holdsOn(const int kind) { return kind == 63 || kind == 102 || kind == 111; }
 
 // Points g_LevelInfoData at a copy for as long as it lives.
 class ModelSwap {
