@@ -2,7 +2,7 @@
 
 #include "app/BootLayer.h"
 #include "app/DataManager.h"
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "ctrl/SmsHelper.h"
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"

@@ -1,7 +1,7 @@
 #include "app/DataManager.h"
 
 #include "actions/KeluActionManager.h"
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "data/UserDataManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"

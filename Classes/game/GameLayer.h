@@ -482,6 +482,11 @@ public:
     // The flying booster `node` (may be null) has reached the button of
     // `side` (kLeftPropSide or kRightPropSide): it goes, and 1-3 uses arrive.
     void dropToTargetPos(engine::Node* node, int side);
+    // The same with the uses already drawn: a gift decides its uses when it
+    // opens, so the draw does not wait for the flight.
+    void dropToTargetPos(engine::Node* node, int side, int uses);
+    // The uses (1-3) a gift bubble's booster brings, from the play stream.
+    static int drawGiftUses();
     // A booster button was touched: a release arms the side, or disarms it
     // and puts back the bubble arming replaced.
     void leftPropEvent(engine::Ref* sender, PropTouch type);

@@ -2,7 +2,7 @@
 // modifier gets on the board, and the grid geometry as the layer sees it.
 #include "game/GameLayer.h"
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "bubbles/MySprite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -44,7 +44,7 @@ const char* modifierPicture(const int subType) {
 
 // The target's swing: a pause of its own length, a swing, a wobble, a rest.
 engine::Action* targetSwing() {
-    const float delaySec = static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(10)) * 0.3f;
+    const float delaySec = static_cast<float>(TAVO_GAME_LIB::Tools::nextCosmeticValue(10)) * 0.3f;
     return engine::RepeatForever::create(engine::Sequence::create(
         engine::DelayTime::create(delaySec), engine::RotateBy::create(1.0f / 6.0f, 20.0f),
         engine::RotateBy::create(1.0f / 3.0f, -40.0f), engine::RotateBy::create(1.0f / 6.0f, 20.0f),

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "actions/KeluActionManager.h"
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "bubbles/MySprite.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
@@ -55,7 +55,8 @@ void stopMusic() {
         TAVO_GAME_LIB::SoundEffectManager::getInstance()->stopBackgroundMusic();
 }
 
-int randomBelow(const int n) { return Tools::nextValue(n); }
+// Draws that only shape how the end looks: flight paths, waits, the cheer.
+int randomBelow(const int n) { return Tools::nextCosmeticValue(n); }
 
 // The hand-over to the settlement page, which records stars, scores and
 // unlocks from g_nscore, g_nCurrent_level and the level record.
@@ -317,8 +318,14 @@ void GameLayer::game_success() {
 
     const int volley = shotsLeft;
     for (int i = 0; i < volley; ++i) {
-        MySprite* bubble = createRandomBubblue();
-        if (!bubble) bubble = produceRandomBubble();
+        // The volley's colours only decorate the win: cosmetic draws, so the
+        // play stream is left as the last shot left it.
+        MySprite* bubble = startColours.empty()
+                               ? nullptr
+                               : MySprite::createForKind(
+                                     startColours[static_cast<size_t>(randomBelow(static_cast<int>(startColours.size())))],
+                                     -1, -1, -1);
+        if (!bubble) bubble = MySprite::createForKind(0, -1, -1, -1);
         if (!bubble) continue;
         const bool isLast = i == volley - 1;
         const int shotsAfter = volley - i - 1;

@@ -3,7 +3,7 @@
 // no-network notice.
 #include "game/GameLayer.h"
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "data/UserDataManager.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Color.h"

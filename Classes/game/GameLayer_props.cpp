@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "bubbles/MySprite.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
@@ -177,11 +177,14 @@ MySprite* GameLayer::createFlowerBubble() {
     return createShootBubble(bomb ? kBombShot : kRainbowKind);
 }
 
-void GameLayer::dropToTargetPos(engine::Node* node, const int side) {
+int GameLayer::drawGiftUses() { return 1 + TAVO_GAME_LIB::Tools::nextValue(kMaxGiftUses); }
+
+void GameLayer::dropToTargetPos(engine::Node* node, const int side) { dropToTargetPos(node, side, drawGiftUses()); }
+
+void GameLayer::dropToTargetPos(engine::Node* node, const int side, const int uses) {
     if (node) node->removeFromParentAndCleanup(true);
     const bool left = side == kLeftPropSide;
     const int type = left ? kRainbowType : kBombType;
-    const int uses = 1 + TAVO_GAME_LIB::Tools::nextValue(kMaxGiftUses);
     const PropSide button = sideOf(*this, left);
     if (button.gift) {
         setPropType(type, uses, left);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "bubbles/MySprite.h"
 #include "bubbles/RainbowBubble.h"
 #include "engine/action/ActionInstant.h"
@@ -350,9 +350,9 @@ void GameLayer::showShotsChange(const engine::Vec2& cell, const char* text, cons
     echo->setPosition(40.0f, 45.0f);
     echo->setScale(0.0f);
     shotsLabel->addChild(echo);
-    const float growSec = 0.4f + 0.1f * static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(3));
-    const engine::Vec2 drift(60.0f + 10.0f * static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(6)),
-                             80.0f + 10.0f * static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(4)));
+    const float growSec = 0.4f + 0.1f * static_cast<float>(TAVO_GAME_LIB::Tools::nextCosmeticValue(3));
+    const engine::Vec2 drift(60.0f + 10.0f * static_cast<float>(TAVO_GAME_LIB::Tools::nextCosmeticValue(6)),
+                             80.0f + 10.0f * static_cast<float>(TAVO_GAME_LIB::Tools::nextCosmeticValue(4)));
     echo->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.8f), engine::ScaleTo::create(growSec, 1.0f),
         engine::Spawn::create(engine::MoveBy::create(1.0f, drift), engine::FadeOut::create(1.0f)),

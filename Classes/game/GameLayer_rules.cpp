@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "bubbles/MySprite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -94,8 +94,8 @@ float fallDurationSec(const float y, const float scale) {
 float fallDrift(const int column) {
     if (column == 0 || column == 1) return 50.0f;
     if (column == 10) return -50.0f;
-    const float h = static_cast<float>(1 + TAVO_GAME_LIB::Tools::nextValue(100));
-    return TAVO_GAME_LIB::Tools::nextValue(2) == 0 ? h : -h;
+    const float h = static_cast<float>(1 + TAVO_GAME_LIB::Tools::nextCosmeticValue(100));
+    return TAVO_GAME_LIB::Tools::nextCosmeticValue(2) == 0 ? h : -h;
 }
 
 engine::Vec2 centreOf(const engine::Node* node) {
@@ -523,8 +523,8 @@ void GameLayer::effect_floating_cluster(MySprite* sprite, int, int) {
     const engine::Vec2 p = copy->getPosition();
     const float durationSec = fallDurationSec(p.y, scale);
     const float h = fallDrift(sprite->col);
-    const float hop = static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(180));
-    const float endY = kFallBottomY + static_cast<float>(TAVO_GAME_LIB::Tools::nextValue(120));
+    const float hop = static_cast<float>(TAVO_GAME_LIB::Tools::nextCosmeticValue(180));
+    const float endY = kFallBottomY + static_cast<float>(TAVO_GAME_LIB::Tools::nextCosmeticValue(120));
     engine::BezierConfig path;
     path.controlPoint1 = engine::Vec2(p.x + h / 2, p.y + hop);
     path.controlPoint2 = engine::Vec2(p.x + 1.5f * h, p.y + hop);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "bubbles/BigUmbrellaBubble.h"
 #include "bubbles/MySprite.h"
 #include "bubbles/SmallUmbrellaBubble.h"
@@ -114,10 +114,11 @@ std::vector<CellList> listUmbrellas(const CellList& parts) {
 void throwGiftBooster(GameLayer& layer, const engine::Vec2& from) {
     MySprite* booster = layer.createFlowerBubble();
     const int side = layer.flyingPropSide;
+    const int uses = GameLayer::drawGiftUses();
     engine::Sprite* button = side == GameLayer::kRightPropSide ? layer.rightPropButton : layer.leftPropButton;
     if (!booster || !layer.bubbleLayer || !button) {
         // Nothing to show in flight: the uses still arrive.
-        layer.dropToTargetPos(nullptr, side);
+        layer.dropToTargetPos(nullptr, side, uses);
         return;
     }
     const engine::Vec2 target = layer.bubbleLayer->convertToNodeSpace(layer.convertToWorldSpace(button->getPosition()));
@@ -126,7 +127,7 @@ void throwGiftBooster(GameLayer& layer, const engine::Vec2& from) {
     GameLayer* owner = &layer;
     booster->runAction(engine::Sequence::create(
         engine::MoveTo::create(kGiftFlightSec, target),
-        engine::CallFuncN::create([owner, side](engine::Node* node) { owner->dropToTargetPos(node, side); })));
+        engine::CallFuncN::create([owner, side, uses](engine::Node* node) { owner->dropToTargetPos(node, side, uses); })));
 }
 
 // The cell is cleared and a copy of its bubble pops in its place; a

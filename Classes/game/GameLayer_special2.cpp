@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "bubbles/LucencyBubble.h"
 #include "bubbles/MySprite.h"
 #include "bubbles/UFObubble.h"

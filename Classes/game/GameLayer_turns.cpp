@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "bubbles/DiscolorBubble.h"
 #include "bubbles/EggBubble.h"
 #include "bubbles/IceBubble.h"

@@ -9,7 +9,7 @@
 #include "engine/texture/Texture2D.h"
 #include "models/CacheHelper.h"
 #include "models/ResourceDataCache.h"
-#include "ui/CheckedReader.h"
+#include "base/CheckedReader.h"
 #include "ui/ScenesHelper.h"
 
 using engine::Node;

@@ -12,7 +12,7 @@
 #include "engine/texture/Texture2D.h"
 #include "engine/texture/TextureCache.h"
 #include "models/SoundTimeline.h"
-#include "ui/CheckedReader.h"
+#include "base/CheckedReader.h"
 
 using engine::Rect;
 using engine::Texture2D;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/Tools.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
 #include "engine/action/ActionInstant.h"
@@ -86,7 +87,7 @@ void LifePage::reveal() {
     DialogSteps::playSound(kRevealSound);
     setIsFunctionOpen(kCollectBlock, true);
     for (const int block : {kHeartBlock, kTimesBlock, kGrantedBlock}) setIsBlockVisible(block, true);
-    granted = grantFor(UserDataManager::g_nlive, lrand48());
+    granted = grantFor(UserDataManager::g_nlive, Tools::playRandom().next());
     addString(kGrantedBlock, granted, static_cast<int>(kWhite), kCentreAlign, kGrantedTextSize);
 
     const struct {

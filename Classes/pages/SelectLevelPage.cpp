@@ -1,6 +1,6 @@
 #include "pages/SelectLevelPage.h"
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
 #include "engine/action/ActionInstant.h"

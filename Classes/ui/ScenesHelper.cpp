@@ -5,7 +5,7 @@
 #include "engine/base/Log.h"
 #include "models/Animation.h"
 #include "models/CacheHelper.h"
-#include "ui/CheckedReader.h"
+#include "base/CheckedReader.h"
 
 namespace TAVO_GAME_LIB {
 

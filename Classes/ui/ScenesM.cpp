@@ -2,7 +2,7 @@
 
 #include "data/DataInputStreamEx.h"
 #include "engine/base/Log.h"
-#include "ui/CheckedReader.h"
+#include "base/CheckedReader.h"
 #include "ui/ScenesHelper.h"
 
 namespace TAVO_GAME_LIB {

@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "models/Animation.h"
-#include "ui/CheckedReader.h"
+#include "base/CheckedReader.h"
 #include "ui/ScenesHelper.h"
 
 namespace TAVO_GAME_LIB {

@@ -2,7 +2,7 @@
 // skeleton effects, and the opening-then-normal variants.
 #include "ui/UIData.h"
 
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -28,7 +28,7 @@ bool UIData::hasClass(const int classIndex, const int formIndex, const int block
 
 void UIData::applyTurning(const Block& b, engine::Node* node) const {
     if (b[kTurning] != 1) return;
-    node->setRotation(static_cast<float>(Tools::nextValue(360)));
+    node->setRotation(static_cast<float>(Tools::nextCosmeticValue(360)));
     node->runAction(engine::RepeatForever::create(engine::RotateBy::create(kTurnDurationSec, 360.0f)));
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "StateDump.h"
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"

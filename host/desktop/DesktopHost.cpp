@@ -15,7 +15,7 @@
 #include "OverlayRenderer.h"
 #include "Recorder.h"
 #include "StateDump.h"
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "bubbles/MySprite.h"
 #include "data/UserDataManager.h"
 #include "ctrl/KeluSDK.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Classes/game/ShootTest.h"
-#include "app/Tools.h"
+#include "base/Tools.h"
 
 namespace shoot_test {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Classes/settle/SettleFixture.h"
-#include "app/Tools.h"
+#include "base/Tools.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/DrawNode.h"
 #include "pages/LoadingSwitchPage.h"

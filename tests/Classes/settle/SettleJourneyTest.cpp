@@ -46,11 +46,16 @@ std::vector<std::string> tap(const int frame, const int x, const int y) {
             std::to_string(frame + 2) + " up " + std::to_string(x) + " " + std::to_string(y)};
 }
 
-// Level 1 from the cover: these shots win it within the first six.
+// Level 1 from the cover, won.
 std::vector<std::string> winLevelOneFromCover() {
     std::vector<std::string> script = tap(460, 360, 480);  // the cover's play button
-    const std::vector<std::string> win = shots(1200, 120, 6, {{355, 700}, {200, 700}, {500, 700}, {100, 700}, {600, 700}, {300, 700}});
-    script.insert(script.end(), win.begin(), win.end());
+    // Two aims the autoplayer found for the colours seed 1 deals; the shots
+    // win the level, whatever follows them.
+    for (const auto& [frame, at] : std::vector<std::pair<int, std::string>>{{1200, "306.909729 688.5849"},
+                                                                            {1320, "390.572083 689.680054"}}) {
+        script.push_back(std::to_string(frame) + " down " + at);
+        script.push_back(std::to_string(frame + 4) + " up " + at);
+    }
     return script;
 }
 
