@@ -428,6 +428,10 @@ void GameLayer::do_floatingbubble() {
             sprite->removeFromParentAndCleanup(true);
         } else {
             const int index = k;
+            // The bubble leaves its cell now, though it falls a moment later:
+            // a shot may take the cell meanwhile, and the launcher's colours
+            // must not count a bubble that is already coming down.
+            sprite->setTag(engine::Node::kInvalidTag);
             sprite->runAction(engine::Sequence::create(
                 engine::DelayTime::create(fallDelaySec(row, column, minRow, minColumn)),
                 engine::CallFuncN::create([this, count, index](engine::Node* node) {

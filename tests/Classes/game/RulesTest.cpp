@@ -228,13 +228,20 @@ TEST_F(RulesTest, FallStartsAfterItsDistanceFromTheClustersCorner) {
     level.cells = {{4, 1, 1}, {5, 3, 2}};
     GameLayer* layer = build(level);
     ASSERT_NE(layer, nullptr);
+    const engine::RefPtr<MySprite> corner(layer->getBubbleSprite(cellAt(4, 1)));
+    const engine::RefPtr<MySprite> far(layer->getBubbleSprite(cellAt(5, 3)));
+    ASSERT_TRUE(corner && far);
     layer->process_floating_bubble();
-    // (5 - 4 + 3 - 1) x 0.06 s = 0.18 s
-    step(9);
+    // Both leave their cells at once, so a shot may take them...
     EXPECT_EQ(layer->getBubbleSprite(cellAt(4, 1)), nullptr);
-    EXPECT_NE(layer->getBubbleSprite(cellAt(5, 3)), nullptr);
-    step(4);
     EXPECT_EQ(layer->getBubbleSprite(cellAt(5, 3)), nullptr);
+    // ...but each waits on the board for (row - 4 + column - 1) x 0.06 s:
+    // the far one (5 - 4 + 3 - 1) x 0.06 s = 0.18 s.
+    step(9);
+    EXPECT_EQ(corner->getParent(), nullptr);
+    EXPECT_EQ(far->getParent(), layer->bubbleLayer);
+    step(4);
+    EXPECT_EQ(far->getParent(), nullptr);
     EXPECT_NE(layer->getChildByTag(GameLayer::kFallingBubbleTag), nullptr);
 }
 
