@@ -141,16 +141,16 @@ void GameLayer::doCollideUFOLogic(const engine::Vec2& cell) {
         if (!hole) {
             remove_bubble(target);
         } else {
+            // The blast destroys the hole now; it only shows its swallow
+            // before it goes, so the turn's falls already see its cell free.
+            clear_bubble(rowOf(target), columnOf(target));
+            sprite->setTag(engine::Node::kInvalidTag);
             hole->setActionId(kBlackholeSwallowAction);
             hole->setIsLoop(true);
             const engine::RefPtr<MySprite> holder(sprite);
-            hole->actionOverCallback = [this, hole, holder, target] {
+            hole->actionOverCallback = [hole, holder] {
                 hole->actionOverCallback = nullptr;
-                if (getBubbleSprite(target) == holder.get()) {
-                    remove_bubble(target);
-                } else if (holder->getParent()) {
-                    holder->removeFromParentAndCleanup(true);
-                }
+                if (holder->getParent()) holder->removeFromParentAndCleanup(true);
             };
         }
     } else {
