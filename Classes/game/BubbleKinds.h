@@ -43,6 +43,20 @@ constexpr int kTargetSubType = 51;
 constexpr int kCherrySubType = 78;
 constexpr int kDoubleShellSubType = 79;
 
+// Kinds a bubble is drawn for; cells of the others (11, 26, 65, 72 and kinds
+// no level uses) stay occupied with nothing shown.
+constexpr bool hasBubble(const int kind) {
+    switch (kind) {
+        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 10: case 12: case 13: case 14: case 63:
+        case 66: case 69: case 70: case 81: case 82: case 83: case 84: case 85: case 86: case 87: case 88: case 89:
+        case 90: case 91: case 92: case 100: case 101: case 102: case 103: case 104: case 105: case 106: case 107:
+        case 108: case 110: case 111: case 112: case 118: case 120: case 121: case 300: case 301: case 302: case 303:
+            return true;
+        default:
+            return false;
+    }
+}
+
 constexpr bool isUmbrella(const int kind) { return kind == kBigUmbrellaKind || kind == kSmallUmbrellaKind; }
 constexpr bool isChanger(const int kind) { return kind == 120 || kind == 121; }
 constexpr bool isStone(const int kind) { return kind == 10 || kind == 11; }

@@ -1,5 +1,5 @@
-// Construction, set-up order, destruction, the input gate and the states of
-// the turn cycle.
+// Construction, set-up order, destruction, the input gate, the states of the
+// turn cycle and the playing of a move's outcome.
 #include "game/GameLayer.h"
 
 #include <algorithm>
@@ -19,10 +19,9 @@
 #include "game/BubbleKinds.h"
 #include "game/GirlSpineNode.h"
 #include "game/LevelInfoData.h"
+#include "game/PlayHud.h"
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
-#include "pages/GameLayerPage.h"
-#include "ui/UILayer.h"
 
 bool btouch = true;
 bool baclick = false;
@@ -39,8 +38,8 @@ using TAVO_GAME_LIB::UserDataManager;
 namespace {
 
 using namespace bubble_kind;
+using board_outcome::Step;
 
-constexpr int kMinBoardRows = 11;
 constexpr const char* kBubbleFrames = "bubbles.plist";
 constexpr const char* kBackground = "background/World_01_BkgV2.jpg";
 constexpr const char* kBarrel = "img/paotong.png";
@@ -62,38 +61,21 @@ const engine::Vec2 kRightPropPlace(660.0f, 330.0f);
 
 }  // namespace
 
-TAVO_GAME_LIB::GameLayerPage* GameLayer::hostPage() {
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    return ui ? ui->getGameLayerPage() : nullptr;
-}
-
 void GameLayer::playSound(const char* path) {
     if (UserDataManager::g_bsound_flag) TAVO_GAME_LIB::SoundEffectManager::getInstance()->playSoundEffect(path);
 }
 
-GameLayer::GameLayer() {
-    const LevelInfoData* level = g_LevelInfoData;
-    boardRows = level ? std::max(level->rowCount, kMinBoardRows) : 0;
-    usedRows = boardRows;
-    rowLimit = boardRows;
+GameLayer::GameLayer(PlayHud* hud)
+    : board(g_LevelInfoData, TAVO_GAME_LIB::Tools::playRandom(), g_isExt_code, g_bswitch), _hud(hud) {
     std::copy(grid::kEvenNeighbours, grid::kEvenNeighbours + 7, evenNeighbours);
     std::copy(grid::kOddNeighbours, grid::kOddNeighbours + 7, oddNeighbours);
-    if (level) {
-        currentKind = level->forcedFirstBubble;
-        nextKind = level->forcedSecondBubble;
-        shotsLeft = level->remainingBubble;
-        startShots = level->remainingBubble;
-    }
-    rebuildStartColours();
     g_nscore = 0;
-    extMode = g_isExt_code;
-    switchMode = g_bswitch;
     isShowPassAD = true;
     // A new level starts with a clean gate, whatever the last one left behind.
     btouch = true;
     baclick = false;
     stillClick = false;
-    if (TAVO_GAME_LIB::GameLayerPage* page = hostPage()) topBarSize = page->getTopSize();
+    if (_hud) topBarSize = _hud->topBarSize();
 }
 
 GameLayer::~GameLayer() {
@@ -103,22 +85,11 @@ GameLayer::~GameLayer() {
     addBubbleCount = 0;
 }
 
-void GameLayer::rebuildStartColours() {
-    startColours.clear();
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return;
-    // Blue first, then red, yellow, green: the colour draw depends on the order.
-    const float chances[] = {level->blueStartChance, level->redStartChance, level->yellowStartChance,
-                             level->greenStartChance};
-    for (int kind = 0; kind < 4; ++kind)
-        if (chances[kind] > 0.0f) startColours.push_back(kind);
-}
-
 void GameLayer::returnUnusedBoosters() const {
-    if (currentKind == kRainbowKind) ++UserDataManager::g_nboosters_count[kRainbowBooster];
+    if (board.currentKind == kRainbowKind) ++UserDataManager::g_nboosters_count[kRainbowBooster];
     // NOTE: counted by landings, not by shotsLeft: extra shots granted at the
     // start raise shotsLeft above the level's count without a shot fired.
-    if (switchMode && shotsLanded == 0) ++UserDataManager::g_nboosters_count[kSwitchBooster];
+    if (board.switchMode && board.shotsLanded == 0) ++UserDataManager::g_nboosters_count[kSwitchBooster];
 }
 
 void GameLayer::onEnter() { engine::Layer::onEnter(); }
@@ -178,7 +149,7 @@ void GameLayer::addLauncher() {
     const float ox = visibleOrigin.x;
     const float oy = visibleOrigin.y;
     const engine::Vec2 offstage(0.5f * visibleSize.width + kLauncherOffstage + ox, 0.2f * visibleSize.height + oy);
-    if (!extMode) {
+    if (!board.extMode) {
         launcherBarrel = addLauncherSprite(kBarrel, offstage);
         launcherBase = addLauncherSprite(kBase, offstage);
         return;
@@ -209,7 +180,7 @@ void GameLayer::addCharacterAndSign() {
 
 void GameLayer::addShotsLabel() {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", shotsLeft);
+    std::snprintf(text, sizeof text, "%d", board.shotsLeft);
     shotsLabel = createStrokeLabel(text, init_strokefont(36.0f, engine::Color3B(168, 0, 0), engine::Color3B::WHITE));
     if (!shotsLabel) return;
     const float h = visibleSize.height;
@@ -255,7 +226,7 @@ void GameLayer::addPropButtons() {
     rightPropButton = engine::Sprite::create(kPropButton);
     addPropButton(leftPropButton, kLeftPropPlace, true);
     addPropButton(rightPropButton, kRightPropPlace, false);
-    if (!switchMode) return;
+    if (!board.switchMode) return;
     switchSignSprite = engine::Sprite::create(kSign);
     if (!switchSignSprite) return;
     switchSignSprite->setPosition(0.08f * visibleSize.width + visibleOrigin.x, 0.35f * visibleSize.height + visibleOrigin.y);
@@ -308,14 +279,13 @@ engine::Label* GameLayer::createStrokeLabel(const std::string& text, const Strok
 }
 
 void GameLayer::load_gameuis() {
-    TAVO_GAME_LIB::GameLayerPage* page = hostPage();
-    if (!page) return;  // no heads-up outside the in-play page
+    if (!_hud) return;  // no heads-up outside the in-play page
     const StrokeFontDef white = init_strokefont(36.0f, engine::Color3B(168, 0, 0), engine::Color3B::WHITE);
-    if (engine::Node* scoreNode = page->getPandanScoreTextNode()) {
+    if (engine::Node* scoreNode = _hud->scoreTextNode()) {
         scoreLabel = createStrokeLabel(scoreText(g_nscore), white);
         if (scoreLabel) scoreNode->addChild(scoreLabel, 3);
     }
-    if (engine::Node* targetNode = page->getPandanTextNode()) {
+    if (engine::Node* targetNode = _hud->targetTextNode()) {
         const int targets = g_LevelInfoData ? g_LevelInfoData->targetCount : 0;
         char text[32];
         std::snprintf(text, sizeof text, "0/%d", targets);
@@ -323,7 +293,7 @@ void GameLayer::load_gameuis() {
         targetLabel = createStrokeLabel(text, init_strokefont(size, engine::Color3B(168, 0, 0), engine::Color3B::WHITE));
         if (targetLabel) targetNode->addChild(targetLabel, 3);
     }
-    load_starBar(page->getNodeIn(TAVO_GAME_LIB::GameLayerPage::kProgressBlock, false));
+    load_starBar(_hud->starBarNode());
 }
 
 void GameLayer::load_initvalue() {
@@ -334,7 +304,7 @@ void GameLayer::load_initvalue() {
 
     // A level may name a first kind the launcher has no picture for; the
     // sprite then starts blue and keeps the level's kind in currentKind.
-    shooterBubble = createShootBubble(currentKind);
+    shooterBubble = createShootBubble(board.currentKind);
     if (!shooterBubble) shooterBubble = createShootBubble(0);
     if (shooterBubble) {
         shooterBubble->setPosition(launchX, launchY);
@@ -342,14 +312,14 @@ void GameLayer::load_initvalue() {
         shooterBubble->setVisible(false);
         addChild(shooterBubble, -1);
     }
-    nextBubble = createShootBubble(nextKind);
+    nextBubble = createShootBubble(board.nextKind);
     if (!nextBubble) nextBubble = createShootBubble(0);
     if (nextBubble) {
         nextBubble->setPosition(0.25f * visibleSize.width + ox, oy + 182.0f);
         nextBubble->setVisible(false);
         addChild(nextBubble, 2, kNextBubbleTag);
     }
-    nextBubbleDisplay = createShootBubble(nextKind);
+    nextBubbleDisplay = createShootBubble(board.nextKind);
     if (!nextBubbleDisplay) nextBubbleDisplay = createShootBubble(0);
     if (nextBubbleDisplay) {
         nextBubbleHome = engine::Vec2(0.25f * visibleSize.width * scale + ox, oy + 182.0f);
@@ -358,7 +328,7 @@ void GameLayer::load_initvalue() {
         nextBubbleDisplay->setVisible(false);
         addChild(nextBubbleDisplay, 10);
     }
-    thirdBubble = createShootBubble(thirdKind);
+    thirdBubble = createShootBubble(board.thirdKind);
     if (thirdBubble) {
         thirdBubble->setPosition(0.1f * visibleSize.width * scale + ox, 175.0f * visibleSize.height / 1280.0f + oy);
         thirdBubble->setScale(0.7f);
@@ -366,6 +336,8 @@ void GameLayer::load_initvalue() {
         addChild(thirdBubble, 10, kThirdBubbleTag);
     }
 }
+
+// --- Turn cycle ------------------------------------------------------------------------
 
 int GameLayer::getrunningtouchAction() {
     if (bubbleLayer && bubbleLayer->getNumberOfRunningActions() > 0) return 1;
@@ -378,34 +350,24 @@ int GameLayer::getrunningtouchAction() {
 
 void GameLayer::update_floating(float) {
     if (getrunningtouchAction() != 0) return;
-    process_floating_bubble();
-    find_color();
-    if (!boardColours.empty()) {
-        swapShootBubble(currentKind, shooterBubble);
-        swapShootBubble(nextKind, nextBubble);
-        swapShootBubble(nextKind, nextBubbleDisplay);
-        if (switchMode) swapShootBubble(thirdKind, thirdBubble);
-    }
+    board.update_floating();
+    playOutcome();
     unschedule("update_floating");
     schedule([this](float dt) { update_checkstate(dt); }, "update_checkstate");
 }
 
 void GameLayer::update_checkstate(float) {
     if (getrunningtouchAction() != 0) return;
-    if (failScheduled) {
-        // A level already lost (a death bubble) stays lost, whatever the
-        // board has come to show since: no win sequence may start over it.
-        levelResult = -1;
+    const bool lostBefore = board.failScheduled;
+    board.update_checkstate(bubbleLayer ? bubbleLayer->getPositionY() : visibleOrigin.y);
+    playOutcome();
+    if (lostBefore) {
         unschedule("update_checkstate");
         return;
     }
-    reset_bubble_state1();
-    update_bottomlineDown();
-    levelResult = check_gameisover();
-    if (levelResult == 1) {
+    if (board.levelResult == 1) {
         scheduleOnce([this](float) { affterTimeToSucess(); }, 0.5f, "affterTimeToSucess");
-    } else if (levelResult == -1 && !failScheduled) {
-        failScheduled = true;
+    } else if (board.levelResult == -1) {
         schedule([this](float dt) { game_level_failed(dt); }, 0.016f, "game_level_failed");
         if (shooterBubble) shooterBubble->setVisible(false);
         if (nextBubble) nextBubble->setVisible(false);
@@ -415,4 +377,82 @@ void GameLayer::update_checkstate(float) {
 
 void GameLayer::scheduleSettling() {
     schedule([this](float dt) { update_floating(dt); }, "update_floating");
+}
+
+// --- Outcome ---------------------------------------------------------------------------
+
+void GameLayer::playOutcome() {
+    // Steps may run rules of their own (a late settling): this move's steps
+    // are taken out first.
+    const std::vector<board_outcome::Event> events = std::move(board.outcome.events);
+    board.outcome.events.clear();
+    _paint = nullptr;
+    for (const board_outcome::Event& e : events) {
+        switch (e.step) {
+            case Step::Snap: showSnap(e); break;
+            case Step::Reload: showReload(e); break;
+            case Step::Wobble: showWobble(e); break;
+            case Step::TargetFreed: showTargetFreed(e); break;
+            case Step::AirHolderBurst: showAirHolderBurst(e); break;
+            case Step::ShotsChanged: showShotsChanged(e); break;
+            case Step::StripDecorations:
+                if (MySprite* sprite = getBubbleSprite(e.cell)) sprite->removeAllChildren();
+                break;
+            case Step::RemoveSprite:
+                if (MySprite* sprite = getBubbleSprite(e.cell)) sprite->removeFromParentAndCleanup(true);
+                break;
+            case Step::GroupPop: showGroupPop(e); break;
+            case Step::ClonePop: showClonePop(e); break;
+            case Step::DetachPop: showDetachPop(e); break;
+            case Step::MissilePop: showMissilePop(e); break;
+            case Step::LucencyPop: showLucencyPop(e); break;
+            case Step::FlightBreak: showFlightBreak(e); break;
+            case Step::Die:
+                if (MySprite* sprite = getBubbleSprite(e.cell)) sprite->die();
+                break;
+            case Step::DeathPulse: showDeathPulse(e); break;
+            case Step::Death: showDeath(e); break;
+            case Step::Fall:
+            case Step::FallLater: showFall(e); break;
+            case Step::TargetCarrierGone:
+                if (MySprite* sprite = getBubbleSprite(e.cell)) {
+                    sprite->setVisible(false);
+                    sprite->removeFromParentAndCleanup(true);
+                }
+                break;
+            case Step::PlaceSpecial:
+            case Step::PaintSource:
+            case Step::Paint: showPlaced(e); break;
+            case Step::CherryThrow: showCherryThrow(e); break;
+            case Step::Produce: showProduce(e); break;
+            case Step::Infect: showInfect(e); break;
+            case Step::IceThaw: showIceThaw(e); break;
+            case Step::Blacken: showBlacken(e); break;
+            case Step::EggCrack:
+            case Step::UmbrellaHit:
+            case Step::Countdown:
+            case Step::VirusCount:
+            case Step::VirusStopped:
+            case Step::ClearWarning: showReskin(e); break;
+            case Step::UfoHit: showUfoHit(e); break;
+            case Step::VirusAlarm: showVirusAlarm(e); break;
+            case Step::TargetWarning: showTargetWarning(e); break;
+            case Step::ChangerColour: showChangerColour(e); break;
+            case Step::ShellBreak: showShellBreak(e); break;
+            case Step::Blast: effect_specialbubble(e.cell, e.kind); break;
+            case Step::RainbowParticle: showRainbowParticle(e); break;
+            case Step::Shake: shakeScreen(); break;
+            case Step::Sound: playSound(e.sound); break;
+            case Step::Zoom: showZoom(e); break;
+            case Step::GiftFlight: showGiftFlight(e); break;
+            case Step::UfoEat: showUfoEat(e); break;
+            case Step::Swallow: showSwallow(e); break;
+            case Step::ComboUp: showComboUp(e); break;
+            case Step::BoardUp: move_bubblelayer(1); break;
+            case Step::ScrollDown: showScrollDown(e); break;
+            case Step::SettleLater: showSettleLater(e); break;
+            case Step::QueueAdvanced: showQueue(e, true); break;
+            case Step::QueueRepaired: showQueue(e, false); break;
+        }
+    }
 }

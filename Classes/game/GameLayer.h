@@ -1,25 +1,33 @@
-// The layer that plays one level: it builds the level's scene from the level
-// record, owns every piece of per-level state and drives one turn after
-// another through scheduled callbacks until the level is won or lost.
+// The layer that plays one level: it builds the level's scene, drives one
+// turn after another through scheduled callbacks until the level is won or
+// lost, and shows what the rules do. The rules themselves live in `board`
+// (game/Board.h), which works on the level record alone; every operation
+// below that changes the board runs the board's rule and then animates its
+// outcome.
 //
 // The operations are split by topic over GameLayer.cpp (construction, init,
-// destruction, input gate, turn-cycle states), GameLayer_board.cpp (board
-// build and grid geometry), GameLayer_intro.cpp (level entrance),
-// GameLayer_shoot.cpp (aiming, flight, snapping), GameLayer_queue.cpp
-// (shooter queue), GameLayer_rules.cpp (matching and falling),
-// GameLayer_score.cpp (scores, combos, star bar) and GameLayer_end.cpp
-// (scrolling, targets, level end).
+// destruction, input gate, turn-cycle states, playing an outcome),
+// GameLayer_board.cpp (board build and grid geometry), GameLayer_shoot.cpp
+// (aiming, flight, landing), GameLayer_queue.cpp (the launcher's bubbles and
+// the shots label), GameLayer_rules.cpp (pops and falls),
+// GameLayer_score.cpp (points, combo, star bar), GameLayer_end.cpp
+// (scrolling, targets, level end), GameLayer_impact.cpp (specials that act
+// around the landing), GameLayer_reach.cpp (specials that strike at a
+// distance or take the shot), GameLayer_turns.cpp (the per-turn rules),
+// GameLayer_props.cpp (boosters), GameLayer_intro.cpp (entrance) and
+// GameLayer_hints.cpp (hints, gift boxes, teasers, notices).
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 #include "engine/event/KeyCode.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/Label.h"
+#include "game/Board.h"
 #include "game/GridGeometry.h"
 
 namespace engine {
@@ -36,10 +44,7 @@ class Touch;
 class GirlSpineNode;
 class LSprite;
 class MySprite;
-
-namespace TAVO_GAME_LIB {
-class GameLayerPage;
-}  // namespace TAVO_GAME_LIB
+class PlayHud;
 
 // Process-wide flags of the input gate and the pre-level switches. Single
 // bytes without locks: the game runs on one thread.
@@ -53,9 +58,6 @@ extern int g_nscore;        // the score of the level being played
 extern bool isShowPassAD;   // set by every new play layer
 // pendingScrollRows: rows of the down-scroll in progress.
 extern int bub_index;
-
-// A cell list: cells as (row, column) points.
-using CellList = std::deque<engine::Vec2>;
 
 // The stroke font of every label of the layer.
 struct StrokeFontDef {
@@ -72,14 +74,15 @@ public:
     static constexpr int kNextBubbleTag = 1;
     static constexpr int kFallingBubbleTag = 2;
     static constexpr int kNoWifiTag = 666;
-    static constexpr float kMaxFlySpeed = 3500.0f;
+    static constexpr float kMaxFlySpeed = shot_flight::kMaxSpeed;
     static constexpr float kBoardRiseSpeed = 1219.0f;  // units per second
     static constexpr const char* kStrokeFontFile = "fonts/Banzai_Jua_Maru_011.ttf";
     static constexpr const char* kDotPicture = "bubbles/wdot.png";
 
     // Reads the level record g_LevelInfoData (which may be null: an empty
     // board of 0 rows) and sets the initial values; init() builds the scene.
-    GameLayer();
+    // `hud` is the page the layer plays in (null: none).
+    explicit GameLayer(PlayHud* hud = nullptr);
     ~GameLayer() override;
 
     void onEnter() override;
@@ -88,6 +91,10 @@ public:
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+
+    // The rules of the level being played.
+    Board board;
+    PlayHud* hud() const { return _hud; }
 
     // --- Set-up (init steps) -------------------------------------------------
     void load_texture();
@@ -100,8 +107,8 @@ public:
     void add_bubblelayer();
     void init_new_lbubble();
     // The modifier's picture on a board bubble (target, shot marks, arrows,
-    // cherry, double shell), tagged 30000 + 11 row + column; sets the cherry
-    // flag. Nothing for other modifiers, and no target on kinds 103 and 104.
+    // cherry, double shell), tagged 30000 + 11 row + column. Nothing for other
+    // modifiers, and no target on kinds 103 and 104.
     void addModifierPicture(MySprite* bubble, int subType);
 
     // --- Grid geometry --------------------------------------------------------
@@ -125,6 +132,10 @@ public:
     void condition_collinsion(const engine::Vec2& cell, MySprite* shot);
     void update_floating(float dt);
     void update_checkstate(float dt);
+    // Shows what the board's last move did, step by step.
+    void playOutcome();
+    // True while a gift bubble's booster is still flying to its button.
+    bool isGiftInFlight() const { return giftsInFlight > 0; }
 
     // --- Aiming ----------------------------------------------------------------
     void get_curve_line(const engine::Vec2& point);
@@ -174,20 +185,14 @@ public:
     void do_floatingbubble();
     void process_floating_bubble();
     void add_floating_bubble();
+    // A board bubble comes loose and falls from where it is; it stays on the
+    // board only as an umbrella anchor still held by its cell.
     void effect_floating_cluster(MySprite* sprite, int total, int index);
 
     // Impact effects of special bubbles
-    // The special check of the group searches: notes the special bubble in
-    // the cell (if any) for this landing. The notes looked for only next to
-    // the landed cell are taken while neighbourNotesClosed is false.
     void find_functionalBubble(int row, int column);
-    // The landing's effects of the noted specials, in their fixed order, up
-    // to the land sound; ordinary shots also get the transparent rule here.
     void runLandingEffects(const engine::Vec2& cell, bool specialShot);
-    // The transparent rule (after a special shot's own landing).
     void runTransparentRule(const engine::Vec2& cell);
-    // The colour-changer next to an ordinary shot's group: its cells go on
-    // the changer list, so it counts as one bubble of the group.
     void findChangerGroup();
     void doDeadLogic(const engine::Vec2& cell);
     void doFlowerLogic(const engine::Vec2& cell);
@@ -215,20 +220,26 @@ public:
     void effect_specialbubble(const engine::Vec2& cell, int kind);
     void shakeScreen();
     void clearAroundBubble(const engine::Vec2& cell, int kind);
-    // The cell is cleared and its bubble pops with points after `delaySec`.
-    void popCellWithPoints(const engine::Vec2& cell, float delaySec = 0.0f);
-    // True once a death bubble has decided this landing's level.
-    bool deathStruck = false;
+    // The cell is cleared and its bubble pops with points.
+    void popCellWithPoints(const engine::Vec2& cell);
     // --- end of Impact effects of special bubbles
 
     // --- Scoring ----------------------------------------------------------------
     void addComboCount();
     void resetComboCount();
     void update_comboCount(float dt);
+    // The points of a popped `bubble` at the combo now show where it is and
+    // are counted; a target's carrier scores nothing.
     void effect_cluster_score(MySprite* bubble);
+    // The same with the points the board gave the pop.
+    void effect_cluster_score(MySprite* bubble, int points);
+    // A popped bubble scores and plays its end; umbrella parts do neither.
     void effect_clusteringsuccess(engine::Node* node);
+    void effect_clusteringsuccess(engine::Node* node, int points);
     void remove_bubbleWithEffect(engine::Node* node, const engine::Vec2& cell);
+    // A fallen bubble's 120 points where it landed.
     void effect_cluster_score2(MySprite* bubble);
+    void effect_cluster_score2(MySprite* bubble, int points);
     void effect_combo_shooting1(int points);
     void effect_success_linefire(engine::Node* node, int count);
     void init_score_progress1(int score);
@@ -236,6 +247,8 @@ public:
     void callBack_ShowStar1();
     void callBack_ShowStar2();
     void callBack_ShowStar3();
+    // The one place that adds to g_nscore: the score label and the star bar follow.
+    void addPoints(int points);
 
     // --- Scrolling and level end ------------------------------------------------
     int check_gameisover();
@@ -255,6 +268,8 @@ public:
     void do_bubbleVisible_logic(engine::Node* node, bool isLast);
     void init_babyheaderUp(const engine::Vec2& cell);
     void scorebabyheaderanimation(engine::Node* node);
+    // The level is decided: the host page shows the result.
+    void showResult(bool win);
 
     // --- Level entrance ---------------------------------------------------------
     // Called once per level by the transition page or, for the first game, by
@@ -304,14 +319,6 @@ public:
     engine::Size visibleSize;
     engine::Vec2 visibleOrigin;
     float scale = 1.0f;
-
-    // --- Board geometry ---------------------------------------------------------
-    int boardRows = 0;
-    int usedRows = 0;
-    // The second copy of boardRows that board scrolling compares with.
-    int rowLimit = 0;
-    int scrollRows = 0;
-    float boardOffsetY = 0.0f;
     engine::Vec2 evenNeighbours[7];
     engine::Vec2 oddNeighbours[7];
 
@@ -334,17 +341,11 @@ public:
     MySprite* introBubble = nullptr;
 
     // --- Shooter -----------------------------------------------------------------
-    int currentKind = 0;
-    int nextKind = 0;
-    int thirdKind = 0;
     MySprite* shooterBubble = nullptr;
     MySprite* nextBubble = nullptr;
     MySprite* nextBubbleDisplay = nullptr;
     engine::Vec2 nextBubbleHome;
     MySprite* thirdBubble = nullptr;  // tag 9998
-    int shotsLeft = 0;
-    std::vector<int> startColours;
-    std::vector<int> boardColours;
     engine::Label* shotsLabel = nullptr;
 
     // --- Aim ---------------------------------------------------------------------
@@ -352,74 +353,12 @@ public:
     engine::Vec2 linePoints[kLinePointCount];
     LSprite* lineDots[kLinePointCount] = {};
     int lineCount = 0;
-
-    // --- Flight ------------------------------------------------------------------
-    int flyKind = 0;
-    float flyAngle = 0.0f;
-    float flySpeed = 0.0f;
-    float maxFlySpeed = kMaxFlySpeed;
-    engine::Vec2 hitCell{-1.0f, -1.0f};
-    // --- shooting ---
-    // Where the aiming line ends. Kept apart from hitCell: the player may aim
-    // again while a shot flies, and the line must not settle that shot.
+    // Where the aiming line ends. Kept apart from the shot's hit cell: the
+    // player may aim again while a shot flies, and the line must not settle
+    // that shot.
     engine::Vec2 lineHitCell{-1.0f, -1.0f};
 
-    // --- Matching and the per-shot notes of the special bubbles -----------------
-    CellList matchList;
-    CellList workList;
-    CellList floatList;
-    CellList colourChangerList;
-    bool colourChangerFound = false;
-    // Set after the landed cell's own neighbours have been checked: the notes
-    // looked for only next to the landed cell are closed from then on.
-    bool neighbourNotesClosed = false;
-    bool lightningFound = false;
-    engine::Vec2 lightningCell{-1.0f, -1.0f};
-    bool ufoFound = false;
-    CellList ufoList;
-    bool bowFound = false;
-    CellList bowList;
-    bool brushFound = false;
-    CellList brushList;
-    bool blackFound = false;
-    bool transparentFound = false;
-    CellList transparentList;
-    bool dartFound = false;
-    CellList dartList;
-    bool cloudFound = false;
-    CellList cloudList;
-    bool umbrellaFound = false;
-    CellList umbrellaParts;
-    CellList umbrellaCells;
-    bool bombFound = false;
-    engine::Vec2 bombCell{-1.0f, -1.0f};
-    bool magnifierFound = false;
-    engine::Vec2 magnifierCell{-1.0f, -1.0f};
-    bool balloonFound = false;
-    CellList balloonList;
-    bool randomFound = false;
-    CellList randomList;
-    bool deathFound = false;
-    bool giftFound = false;
-    bool changerFound = false;
-    engine::Vec2 changerCell{-1.0f, -1.0f};
-    bool eggFound = false;
-    CellList eggList;
-    bool hammerShot = false;
-    bool hammerFall = false;
-
-    // --- Board flags, set by the board build ------------------------------------
-    bool hasIce = false;
-    bool hasEgg = false;
-    bool hasProducer = false;
-    bool hasChanger = false;
-    bool hasCherries = false;
-    int cherryCount = 0;
-    CellList cherryCells;
-    CellList emptyPlaces;
-
     // --- Scoring -------------------------------------------------------------------
-    int comboCount = 0;
     engine::Label* scoreLabel = nullptr;   // on the host page's score block
     engine::Label* targetLabel = nullptr;  // on the host page's target block
     engine::ProgressTimer* starSegments[3] = {};
@@ -427,14 +366,7 @@ public:
     engine::Sprite* flyingStars[3] = {};
 
     // --- Level end ----------------------------------------------------------------
-    int levelResult = 0;  // 1 won, -1 lost, 0 playing
-    bool failScheduled = false;
     bool resultShown = false;
-    int freedTargets = 0;
-
-    // --- Modes ----------------------------------------------------------------------
-    bool extMode = false;
-    bool switchMode = false;
 
     // --- Heads-up layout -------------------------------------------------------------
     engine::Size topBarSize;
@@ -442,15 +374,8 @@ public:
     // --- Boosters: one button per side ----------------------------------------------
     engine::Sprite* leftPropButton = nullptr;
     engine::Sprite* rightPropButton = nullptr;
-    int leftPropType = -1;
-    int rightPropType = -1;
-    int leftPropCount = 0;
-    int rightPropCount = 0;
     engine::Label* leftPropLabel = nullptr;
     engine::Label* rightPropLabel = nullptr;
-    bool leftPropArmed = false;
-    bool rightPropArmed = false;
-    int savedKind = 0;
     engine::SkeletonAnimation* leftGift = nullptr;
     engine::SkeletonAnimation* rightGift = nullptr;
     bool leftGiftGold = false;
@@ -463,8 +388,8 @@ public:
     // Booster types 0-3 (rainbow, fire, bomb, hammer) and the sides a gift
     // bubble's booster flies to.
     static constexpr int kPropTypeCount = 4;
-    static constexpr int kLeftPropSide = 0;
-    static constexpr int kRightPropSide = 2;
+    static constexpr int kLeftPropSide = Board::kLeftSide;
+    static constexpr int kRightPropSide = Board::kRightSide;
     // The touch phases a booster button reports to its side's event.
     enum class PropTouch { Began, Moved, Ended, Cancelled };
     // The launcher kind a booster type shoots (14, 91, 90, 92); -1 outside 0-3.
@@ -502,11 +427,12 @@ public:
     void landSpecialShot(const engine::Vec2& cell);
     // True while a booster button shows and has a use left.
     bool isPropButtonEnabled(bool left) const;
+    // The gift box of a side came or went: the board's arrivals fill the
+    // button afresh while one shows.
+    void noteGiftBoxes();
     // Places a hidden booster button on the layer with the touch listener
     // that reports to its side's event.
     void addPropButton(engine::Sprite* button, const engine::Vec2& place, bool left);
-    // Landings so far; leaving before the first one gives the swap gift back.
-    int shotsLanded = 0;
     // --- end of Boosters
 
     // --- Entrance and notices ----------------------------------------------------------
@@ -550,9 +476,6 @@ public:
     void load_starBar(engine::Node* panel);
     // The score as the labels show it: "%d" below 1000, "%d,%03d" from then on.
     static std::string scoreText(int score);
-    // The in-play page the layer belongs to; null outside a UI layer (tests,
-    // tools).
-    static TAVO_GAME_LIB::GameLayerPage* hostPage();
     // Plays a sound effect when the player's sound switch is on.
     static void playSound(const char* path);
     // --- end of board rules ---
@@ -592,10 +515,61 @@ public:
     void find_discolorBubble();
     // The anchor and the changer cells around it take a new colour.
     void doDiscolorLogic(const engine::Vec2& cell);
-    CellList discolorList;
     // --- end of Board-changing bubbles over turns
 
 private:
+    // Runs one rule of the board as a move of its own and shows its outcome.
+    template <class Rule>
+    void runRule(Rule rule) {
+        board.beginMove();
+        rule(board);
+        board.endMove();
+        playOutcome();
+    }
+    // The steps of an outcome, by topic (the files above).
+    void showSnap(const board_outcome::Event& e);
+    void showWobble(const board_outcome::Event& e);
+    void showTargetFreed(const board_outcome::Event& e);
+    void showAirHolderBurst(const board_outcome::Event& e);
+    void showShotsChanged(const board_outcome::Event& e);
+    void showGroupPop(const board_outcome::Event& e);
+    void showClonePop(const board_outcome::Event& e);
+    void showDetachPop(const board_outcome::Event& e);
+    void showMissilePop(const board_outcome::Event& e);
+    void showLucencyPop(const board_outcome::Event& e);
+    void showFlightBreak(const board_outcome::Event& e);
+    void showDeathPulse(const board_outcome::Event& e);
+    void showDeath(const board_outcome::Event& e);
+    void showFall(const board_outcome::Event& e);
+    void showPlaced(const board_outcome::Event& e);
+    void showCherryThrow(const board_outcome::Event& e);
+    void showProduce(const board_outcome::Event& e);
+    void showInfect(const board_outcome::Event& e);
+    void showIceThaw(const board_outcome::Event& e);
+    void showUfoHit(const board_outcome::Event& e);
+    void showVirusAlarm(const board_outcome::Event& e);
+    void showTargetWarning(const board_outcome::Event& e);
+    void showChangerColour(const board_outcome::Event& e);
+    void showShellBreak(const board_outcome::Event& e);
+    void showBlacken(const board_outcome::Event& e);
+    void showZoom(const board_outcome::Event& e);
+    void showGiftFlight(const board_outcome::Event& e);
+    void showUfoEat(const board_outcome::Event& e);
+    void showSwallow(const board_outcome::Event& e);
+    void showQueue(const board_outcome::Event& e, bool advanced);
+    void showScrollDown(const board_outcome::Event& e);
+    void showSettleLater(const board_outcome::Event& e);
+    void showReload(const board_outcome::Event& e);
+    void showReskin(const board_outcome::Event& e);
+    void showRainbowParticle(const board_outcome::Event& e);
+    void showComboUp(const board_outcome::Event& e);
+    // The paint of the brush being shown: the shot's own bubble.
+    engine::RefPtr<MySprite> _paint;
+    // The falling copy of a board bubble; `keep` leaves the bubble itself.
+    void fallFrom(MySprite* sprite, bool keep, int points);
+    // The pop of a bubble that has left its cell: hidden, scored, gone.
+    void popOnArrival(MySprite* bubble, int points);
+
     // The settling state starts: update_floating every frame.
     void scheduleSettling();
     grid::GridFrame gridFrame() const;
@@ -609,23 +583,18 @@ private:
     void addBoardBubble(int row, int column);
     void addBoardEffect(MySprite* bubble, int row, int column);
     void startIntroBubble();
-    void rebuildStartColours();
     void returnUnusedBoosters() const;
     float riseDistance() const;
     // The flown sprite jumps back to the launch point and the queue behind it
     // moves up one place.
     void reload();
-    // A uniform draw from boardColours; 0 when it is empty.
-    int drawBoardColour() const;
-    // The lowest occupied row + 1 from usedRows + 2 upwards; 0 when that row
-    // itself is occupied or no row is.
-    int measureUsedRows() const;
     // Where the launcher stands once it has slid in.
     engine::Vec2 launcherPlace() const;
 
-    int startShots = 0;  // the level's remainingBubble, kept past the record
+    PlayHud* _hud = nullptr;
     bool curtainStarted = false;
     bool boardArrived = false;
+    int giftsInFlight = 0;
 
     // --- shooting ---
     // Touch areas and the firing step of a release.
@@ -638,33 +607,19 @@ private:
     void pressBarrel();
     // The barrel springs back and then resetRotation runs.
     void releaseBarrel();
-    // The height on the screen a shot must reach to land by the top rule.
-    float topLineY() const;
     // The preview walk from the launch point into linePoints.
     void simulateLine();
     // Armed boosters are used up by the shot being fired.
     void usePropShots();
-    // The top rule, or the nearest free cell of the highest row that has one
-    // when every row-0 cell under the shot is taken; (-1, -1) on a full board.
-    engine::Vec2 landAtTop(const engine::Vec2& point);
     void abandonShot();
-    // A shot that crossed the hit bubble's centre line goes back to its side.
-    engine::Vec2 nudgeBack(const engine::Vec2& point, const engine::Vec2& centre) const;
-    // True when the hit cell is destroyed or emptied and the shot flies on.
-    bool passThrough(int row, int column);
-    void removeCell(const engine::Vec2& cell);
-    bool groupPops() const;
-    void resetShotNotes();
-    // The next shooter bubble, in the mode's own way.
-    void advanceQueue();
-    void addRainbowParticle(const engine::Vec2& cell);
     engine::Vec2 nextBubblePlace() const;
     engine::Vec2 thirdBubblePlace() const;
-    // True when a neighbour of the cell has no sprite or a transparent one.
-    bool isExposed(int row, int column) const;
     void flyNextToLauncher(float nextScale);
     void flyThirdToNext();
     void shrinkShooter(bool reskinThird);
     void startShotsWarning();
+    // The launcher's bubbles and the shots label for `shotsLeft` shots.
+    void displayShots(int shotsLeft);
+    void placeSprite(const engine::Vec2& cell, MySprite* sprite);
     void showShotsChange(const engine::Vec2& cell, const char* text, const engine::Color3B& colour);
 };

@@ -81,18 +81,10 @@ void addAnimationChild(MySprite* bubble, const char* className, const int action
 
 }  // namespace
 
-grid::GridFrame GameLayer::gridFrame() const {
-    grid::GridFrame frame;
-    frame.boardRows = boardRows;
-    frame.scrollRows = scrollRows;
-    frame.boardOffsetY = boardOffsetY;
-    frame.scale = scale;
-    frame.origin = visibleOrigin;
-    return frame;
-}
+grid::GridFrame GameLayer::gridFrame() const { return board.gridFrame(); }
 
 engine::Vec2 GameLayer::getBubblePosition(const int row, const int column) const {
-    return grid::getBubblePosition(row, column, boardRows, boardOffsetY);
+    return grid::getBubblePosition(row, column, board.boardRows, board.boardOffsetY);
 }
 
 engine::Vec2 GameLayer::getMapcoordinate(const int row, const int column) const {
@@ -109,32 +101,38 @@ MySprite* GameLayer::getBubbleSprite(const engine::Vec2& cell) const {
 }
 
 engine::Vec2 GameLayer::get_MapPosition111(const engine::Vec2& point, const int row, const int column) const {
-    if (!g_LevelInfoData) return grid::kNoCell;
-    return grid::get_MapPosition111(point, row, column, *g_LevelInfoData, gridFrame());
+    if (!board.hasLevel()) return grid::kNoCell;
+    return grid::get_MapPosition111(point, row, column, board.level(), gridFrame());
 }
 
 bool GameLayer::isNormalBubble(const int row, const int column) const {
-    return g_LevelInfoData && grid::isNormalBubble(*g_LevelInfoData, row, column);
+    return board.hasLevel() && grid::isNormalBubble(board.level(), row, column);
 }
 
 bool GameLayer::isPlaceholderBubble(const int row, const int column) const {
-    return g_LevelInfoData && grid::isPlaceholderBubble(*g_LevelInfoData, row, column);
+    return board.hasLevel() && grid::isPlaceholderBubble(board.level(), row, column);
 }
 
 void GameLayer::add_bubblelayer() {
     bubbleLayer = engine::Layer::create();
     bubbleLayer->setContentSize(engine::Size(kBoardWidth, kBoardHeight));
-    boardOffsetY = grid::kBoardOffsetY;
+    BoardScreen screen;
+    screen.origin = visibleOrigin;
+    screen.width = visibleSize.width;
+    screen.height = visibleSize.height;
+    screen.scale = scale;
+    board.build(screen);
 
-    const int rows = std::min(boardRows, level_file::kRows);
+    const int rows = std::min(board.boardRows, level_file::kRows);
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < grid::kBoardColumns; ++column) addBoardBubble(row, column);
 
     ropeSprite = engine::Sprite::create(kRope);
+    board.screen.hasRope = ropeSprite != nullptr;
     if (ropeSprite) {
         const engine::Size& rope = ropeSprite->getContentSize();
-        ropeSprite->setPosition(rope.width / 2,
-                                rope.height + 15.0f + boardOffsetY + grid::kRowPitch * static_cast<float>(boardRows));
+        board.screen.ropeHeight = rope.height;
+        ropeSprite->setPosition(rope.width / 2, board.ropeY());
         bubbleLayer->addChild(ropeSprite);
     }
 
@@ -148,11 +146,11 @@ void GameLayer::add_bubblelayer() {
 }
 
 float GameLayer::riseDistance() const {
-    return grid::kRowPitch * static_cast<float>(kRowsBelowScreen + boardRows);
+    return grid::kRowPitch * static_cast<float>(kRowsBelowScreen + board.boardRows);
 }
 
 void GameLayer::addBoardBubble(const int row, const int column) {
-    LevelCell& cell = g_LevelInfoData->cells[row][column];
+    const LevelCell& cell = board.level().cells[row][column];
     if (!cell.occupied || cell.typeID < 0) return;
     // Kinds without a picture (11, 26, 65, 72) stay occupied without a sprite.
     MySprite* bubble = MySprite::createForKind(cell.typeID, cell.normalBubbleSubType, row, column);
@@ -169,7 +167,7 @@ void GameLayer::addBoardBubble(const int row, const int column) {
 }
 
 void GameLayer::addBoardEffect(MySprite* bubble, const int row, const int column) {
-    LevelCell& cell = g_LevelInfoData->cells[row][column];
+    const LevelCell& cell = board.level().cells[row][column];
     switch (cell.typeID) {
         case 5:
         case 7: bubble->setScale(0.95f); break;
@@ -177,10 +175,8 @@ void GameLayer::addBoardEffect(MySprite* bubble, const int row, const int column
             bubble->setScale(0.95f);
             addSkeletonChild(bubble, "shandian", "shandian1", 1.0f, 5, 4);
             break;
-        case 12: hasIce = true; break;
         case 88: addSkeletonChild(bubble, "UFO", "feibiaoqiu_06", 1.0f, 8, 8); break;
         case 101: addAnimationChild(bubble, "s", 6, 8, 8); break;
-        case 102: hasEgg = true; break;
         case 103:
             if (cell.normalBubbleSubType == kTargetSubType)
                 addSkeletonChild(bubble, "yaunsuqiu", "kongqijiangguo", 0.75f, 8, 18);
@@ -188,12 +184,6 @@ void GameLayer::addBoardEffect(MySprite* bubble, const int row, const int column
         case 104:
             if (cell.normalBubbleSubType == kTargetSubType)
                 addSkeletonChild(bubble, "yaunsuqiu", "kongqijiangguo2", 0.5f, 8, 18);
-            break;
-        case 118: hasProducer = true; break;
-        case 120:
-        case 121:
-            cell.dataValue = 0;
-            hasChanger = true;
             break;
         default: break;
     }
@@ -211,14 +201,12 @@ void GameLayer::addModifierPicture(MySprite* bubble, const int subType) {
     if (subType == kTargetSubType) {
         mark->setScale(0.3f * scale);
         mark->runAction(targetSwing());
-    } else if (subType == 78) {
-        hasCherries = true;
     }
 }
 
 void GameLayer::startIntroBubble() {
     if (!launcherBase) return;
-    introBubble = createShootBubble(currentKind);
+    introBubble = createShootBubble(board.currentKind);
     if (!introBubble) return;
     const engine::Vec2 base = launcherBase->getPosition();
     const engine::Vec2 rest(base.x, base.y + launcherBase->getBoundingBox().size.height / 4);
@@ -230,6 +218,6 @@ void GameLayer::startIntroBubble() {
     introBubble->runAction(engine::Sequence::create(
         engine::MoveTo::create(durationSec, engine::Vec2(rest.x - 10.0f, rest.y - 10.0f)),
         engine::CallFunc::create([this] {
-            if (usedRows > 49) invisible_bubble_lot();
+            if (board.usedRows > 49) invisible_bubble_lot();
         })));
 }

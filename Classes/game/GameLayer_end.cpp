@@ -24,9 +24,7 @@
 #include "game/LevelInfoData.h"
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
-#include "pages/GameLayerPage.h"
-#include "pages/SettlementPage.h"
-#include "ui/UILayer.h"
+#include "game/PlayHud.h"
 
 using TAVO_GAME_LIB::Tools;
 using TAVO_GAME_LIB::UserDataManager;
@@ -36,7 +34,6 @@ namespace {
 using namespace bubble_kind;
 using grid::cellPoint;
 
-constexpr int kTargetPoints = 510;
 constexpr float kScrollStepSec = 0.016f;
 constexpr float kBoardUpSec = 0.07f;
 constexpr float kScrollDelaySec = 0.15f;
@@ -44,7 +41,6 @@ constexpr float kScrollRowSec = 0.1f;
 constexpr float kVolleyGapSec = 0.04f;
 constexpr float kResultDelaySec = 1.0f;
 constexpr float kFailPageDelaySec = 1.3f;
-constexpr int kRopeToLimit = 15 + 583;  // rope height + 15 + boardOffsetY + 583 is the scroll limit
 constexpr int kHiddenRowsFrom = 49;     // boards taller than this hide their far rows
 constexpr int kVisibleRows = 31;
 constexpr const char* kTargetPicture = "bubbles/songguo.png";
@@ -58,74 +54,22 @@ void stopMusic() {
 // Draws that only shape how the end looks: flight paths, waits, the cheer.
 int randomBelow(const int n) { return Tools::nextCosmeticValue(n); }
 
-// The hand-over to the settlement page, which records stars, scores and
-// unlocks from g_nscore, g_nCurrent_level and the level record.
-void openSettlementPage(const bool win) {
-    engine::log("PLAY: level %d %s with score %d; the settlement page opens in its %s mode",
-                UserDataManager::g_nCurrent_level, win ? "won" : "lost", g_nscore, win ? "success" : "failure");
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    TAVO_GAME_LIB::SettlementPage* page = ui ? TAVO_GAME_LIB::SettlementPage::create(win) : nullptr;
-    if (!page) return;
-    ui->popup(page, TAVO_GAME_LIB::SettlementPage::kZOrder, true, false);
-}
-
-// How many rows to scroll down when the board's lowest rows went from
-// `before` to `after`: the smallest k that brings the rope below the limit,
-// else all the cleared rows; 0 while the rope is at or below the limit.
-int rowsToScrollDown(const int before, const int after, const int ropeY, const int ropeHeight, const int limit,
-                     const float rowHeight) {
-    if (limit >= ropeY) return 0;
-    for (int k = 1; k <= before - after; ++k) {
-        const int lowered = static_cast<int>(static_cast<float>(ropeY) - rowHeight * static_cast<float>(k) -
-                                             static_cast<float>(ropeHeight));
-        if (lowered < limit) return k;
-    }
-    return before - after;
-}
-
 }  // namespace
 
 // --- Board scrolling ------------------------------------------------------------------
 
-int GameLayer::measureUsedRows() const {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return 0;
-    const auto rowOccupied = [level](const int row) {
-        if (row < 0 || row >= level_file::kRows) return false;
-        for (int column = 0; column < grid::kBoardColumns; ++column)
-            if (level->cells[row][column].occupied) return true;
-        return false;
-    };
-    const int first = usedRows + 2;
-    if (rowOccupied(first)) return 0;
-    for (int row = first - 1; row >= 0; --row)
-        if (rowOccupied(row)) return row + 1;
-    return 0;
-}
-
 void GameLayer::update_bottomlineDown() {
-    const int rows = measureUsedRows();
-    if (rows == 0) return;
-    if (rows < usedRows && ropeSprite && bubbleLayer) {
-        const int ropeY = static_cast<int>(ropeSprite->getPositionY() * scale + bubbleLayer->getPositionY());
-        const int ropeHeight = static_cast<int>(ropeSprite->getContentSize().height);
-        const int limit = static_cast<int>(static_cast<float>(ropeHeight) + boardOffsetY + kRopeToLimit);
-        const int k = rowsToScrollDown(usedRows, rows, ropeY, ropeHeight, limit, grid::kRowPitch * scale);
-        if (k > 0) {
-            scrollRows -= k;
-            bub_index = k;
-            schedule([this](float dt) { update_bLayer(dt); }, kScrollStepSec, "update_bLayer");
-        }
-    }
-    usedRows = rows;
+    const float layerY = bubbleLayer ? bubbleLayer->getPositionY() : visibleOrigin.y;
+    runRule([layerY](Board& b) { b.update_bottomlineDown(layerY); });
 }
 
 void GameLayer::update_bottomlineUp() {
-    const int rows = measureUsedRows();
-    if (rows != 0 && rows - scrollRows > rowLimit) {
-        move_bubblelayer(1);
-        ++scrollRows;
-    }
+    runRule([](Board& b) { b.update_bottomlineUp(); });
+}
+
+void GameLayer::showScrollDown(const board_outcome::Event& e) {
+    bub_index = e.value;
+    schedule([this](float dt) { update_bLayer(dt); }, kScrollStepSec, "update_bLayer");
 }
 
 void GameLayer::move_bubblelayer(int) {
@@ -134,13 +78,13 @@ void GameLayer::move_bubblelayer(int) {
 }
 
 void GameLayer::update_bLayer(float) {
-    if (!bubbleLayer || !g_LevelInfoData) {
+    if (!bubbleLayer || !board.hasLevel()) {
         unschedule("update_bLayer");
         return;
     }
     if (bubbleLayer->getNumberOfRunningActions() == 0) bubbleLayer->runAction(engine::FadeTo::create(0.5f, 255));
     const int pending = bub_index;
-    const int lastRow = std::min(usedRows + 1, level_file::kRows - 1);
+    const int lastRow = std::min(board.usedRows + 1, level_file::kRows - 1);
     int hiddenRow = -1;
     bool busy = false;
     for (int row = 0; row <= lastRow && !busy; ++row) {
@@ -151,7 +95,7 @@ void GameLayer::update_bLayer(float) {
                 busy = true;
                 break;
             }
-            if (!sprite->isVisible() && g_LevelInfoData->cells[row][column].occupied) hiddenRow = row;
+            if (!sprite->isVisible() && board.level().cells[row][column].occupied) hiddenRow = row;
         }
     }
     // The rows about to come into view show again.
@@ -173,10 +117,10 @@ void GameLayer::update_bLayer(float) {
 }
 
 void GameLayer::invisible_bubble_lot() {
-    if (usedRows <= kHiddenRowsFrom || !g_LevelInfoData) return;
-    for (int row = 0; row <= std::min(usedRows - kVisibleRows, level_file::kRows - 1); ++row) {
+    if (board.usedRows <= kHiddenRowsFrom || !board.hasLevel()) return;
+    for (int row = 0; row <= std::min(board.usedRows - kVisibleRows, level_file::kRows - 1); ++row) {
         for (int column = 0; column < grid::kBoardColumns; ++column) {
-            if (!g_LevelInfoData->cells[row][column].occupied) continue;
+            if (!board.level().cells[row][column].occupied) continue;
             if (MySprite* sprite = getBubbleSprite(cellPoint(row, column))) sprite->setVisible(false);
         }
     }
@@ -189,48 +133,33 @@ void GameLayer::object_visible(engine::Node* node) {
 // --- Targets -----------------------------------------------------------------------------
 
 void GameLayer::init_babyheaderUp(const engine::Vec2& cell) {
-    const int row = static_cast<int>(cell.x);
-    const int column = static_cast<int>(cell.y);
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level || !grid::isInGrid(row, column)) return;
-    const int kind = level->cells[row][column].typeID;
-    const engine::Vec2 onBoard = getBubblePosition(row, column);
-    if (kind == 103 || kind == 104) {
-        if (bubbleLayer) {
-            if (engine::ParticleSystem* particle = TAVO_GAME_LIB::CacheHelper::createParticleEffect(kAirHolderParticle)) {
-                particle->setPosition(onBoard);
-                particle->setScale(3.0f);
-                particle->setAutoRemoveOnFinish(true);
-                bubbleLayer->addChild(particle, 20);
-            }
-        }
-        // The rest of the air holder goes with its target, without points.
-        for (const int holder : {103, 104}) {
-            const engine::Vec2* table = grid::isOddRow(row) ? oddNeighbours : evenNeighbours;
-            for (int n = 0; n < grid::kNeighbourCount; ++n) {
-                const int r = row + static_cast<int>(table[n].x);
-                const int c = column + static_cast<int>(table[n].y);
-                if (grid::isOccupiedCell(*level, r, c) && level->cells[r][c].typeID == holder)
-                    remove_bubble(cellPoint(r, c));
-            }
-        }
-    }
-    flyTargetToCounter(gettiledmapcoordinate(row, column));
+    runRule([&cell](Board& b) { b.init_babyheaderUp(cell); });
+}
 
-    freedTargets = std::min(freedTargets + 1, level->targetCount);
+void GameLayer::showAirHolderBurst(const board_outcome::Event& e) {
+    if (!bubbleLayer) return;
+    engine::ParticleSystem* particle = TAVO_GAME_LIB::CacheHelper::createParticleEffect(kAirHolderParticle);
+    if (!particle) return;
+    particle->setPosition(getBubblePosition(static_cast<int>(e.cell.x), static_cast<int>(e.cell.y)));
+    particle->setScale(3.0f);
+    particle->setAutoRemoveOnFinish(true);
+    bubbleLayer->addChild(particle, 20);
+}
+
+void GameLayer::showTargetFreed(const board_outcome::Event& e) {
+    flyTargetToCounter(e.from);
     if (targetLabel) {
         char text[32];
-        std::snprintf(text, sizeof text, "%d/%d", freedTargets, level->targetCount);
+        std::snprintf(text, sizeof text, "%d/%d", e.value, e.amount);
         targetLabel->setString(text);
     }
-    showFloatingScore(bubbleLayer, onBoard, std::to_string(kTargetPoints), engine::Color3B::WHITE);
-    g_nscore += kTargetPoints;
-    refreshScore();
+    const engine::Vec2 onBoard = getBubblePosition(static_cast<int>(e.cell.x), static_cast<int>(e.cell.y));
+    showFloatingScore(bubbleLayer, onBoard, std::to_string(e.points), engine::Color3B::WHITE);
+    addPoints(e.points);
 }
 
 void GameLayer::flyTargetToCounter(const engine::Vec2& screen) {
-    TAVO_GAME_LIB::GameLayerPage* page = hostPage();
-    engine::Node* title = page ? page->getPandanTitle() : nullptr;
+    engine::Node* title = _hud ? _hud->targetTitleNode() : nullptr;
     if (!title) return;
     engine::Sprite* target = engine::Sprite::createWithSpriteFrameName(kTargetPicture);
     if (!target) return;
@@ -262,8 +191,8 @@ void GameLayer::flyTargetToCounter(const engine::Vec2& screen) {
 
 void GameLayer::scorebabyheaderanimation(engine::Node* node) {
     playSound("audio/songguo.wav");
-    if (TAVO_GAME_LIB::GameLayerPage* page = hostPage()) {
-        engine::Node* counter = page->getPandanNode();
+    if (_hud) {
+        engine::Node* counter = _hud->targetCounterNode();
         engine::FiniteTimeAction* arrive =
             counter ? TAVO_GAME_LIB::KeluActionManager::getInstance()->createActionWithName("songguoArrive") : nullptr;
         if (arrive) counter->runAction(arrive);
@@ -273,18 +202,14 @@ void GameLayer::scorebabyheaderanimation(engine::Node* node) {
 
 // --- Level result ------------------------------------------------------------------------
 
-int GameLayer::check_gameisover() {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return 0;
-    int targets = 0;
-    for (int row = 0; row <= std::min(usedRows + 4, level_file::kRows - 1); ++row)
-        for (int column = 0; column < grid::kBoardColumns; ++column)
-            if (level->cells[row][column].occupied && level->cells[row][column].normalBubbleSubType == kTargetSubType)
-                ++targets;
-    if (targets == 0) return 1;
-    // Fewer targets on the board than still needed: the goal is out of reach.
-    if (targets < level->targetCount - freedTargets) return -1;
-    return shotsLeft > 0 ? 0 : -1;
+int GameLayer::check_gameisover() { return board.check_gameisover(); }
+
+// The hand-over to the result page, which records stars, scores and unlocks
+// from g_nscore, g_nCurrent_level and the level record.
+void GameLayer::showResult(const bool win) {
+    engine::log("PLAY: level %d %s with score %d; the settlement page opens in its %s mode",
+                UserDataManager::g_nCurrent_level, win ? "won" : "lost", g_nscore, win ? "success" : "failure");
+    if (_hud) _hud->showResult(win);
 }
 
 void GameLayer::affterTimeToSucess() {
@@ -306,25 +231,26 @@ void GameLayer::game_success() {
     char level[32];
     char shots[32];
     std::snprintf(level, sizeof level, "level_%d", UserDataManager::g_nCurrent_level);
-    std::snprintf(shots, sizeof shots, "bubble_%d", shotsLeft);
+    std::snprintf(shots, sizeof shots, "bubble_%d", board.shotsLeft);
     TAVO_GAME_LIB::KeluSDK::UM_onEvent(level, shots);
 
-    if (TAVO_GAME_LIB::GameLayerPage* page = hostPage()) page->setTouchEnable(false);
+    if (_hud) _hud->setPlayTouches(false);
     // NOTE: the play layer stops taking shots too: a shot fired during the
     // volley would spend the shots the volley is paying out.
     setTouchEnabled(false);
     if (girl) girl->setForeSpine(1);
     if (ropeSprite) ropeSprite->setVisible(false);
 
-    const int volley = shotsLeft;
+    const int volley = board.shotsLeft;
     for (int i = 0; i < volley; ++i) {
         // The volley's colours only decorate the win: cosmetic draws, so the
         // play stream is left as the last shot left it.
-        MySprite* bubble = startColours.empty()
-                               ? nullptr
-                               : MySprite::createForKind(
-                                     startColours[static_cast<size_t>(randomBelow(static_cast<int>(startColours.size())))],
-                                     -1, -1, -1);
+        const std::vector<int>& colours = board.startColours;
+        MySprite* bubble =
+            colours.empty()
+                ? nullptr
+                : MySprite::createForKind(colours[static_cast<size_t>(randomBelow(static_cast<int>(colours.size())))],
+                                          -1, -1, -1);
         if (!bubble) bubble = MySprite::createForKind(0, -1, -1, -1);
         if (!bubble) continue;
         const bool isLast = i == volley - 1;
@@ -380,14 +306,14 @@ void GameLayer::goto_completelayer() {
     resultShown = true;
     stopMusic();
     setTouchEnabled(false);
-    openSettlementPage(true);
+    showResult(true);
     refreshScore();
 }
 
 void GameLayer::game_level_failed(float) {
     setTouchEnabled(false);
-    if (g_LevelInfoData) {
-        const int lastRow = std::min(usedRows + 1, level_file::kRows - 1);
+    if (board.hasLevel()) {
+        const int lastRow = std::min(board.usedRows + 1, level_file::kRows - 1);
         for (int row = 0; row <= lastRow; ++row)
             for (int column = 0; column < grid::kBoardColumns; ++column)
                 if (const MySprite* sprite = getBubbleSprite(cellPoint(row, column));
@@ -395,7 +321,7 @@ void GameLayer::game_level_failed(float) {
                     return;  // the board's last animations finish first
     }
     if (girl) girl->setConnectSpine(2, 5);
-    failScheduled = true;
+    board.failScheduled = true;
     unschedule("game_level_failed");
     for (MySprite* sprite : {shooterBubble, nextBubble, thirdBubble})
         if (sprite) sprite->setVisible(false);
@@ -406,6 +332,6 @@ void GameLayer::goto_gamefaillayer() {
     if (failPageShown) return;
     failPageShown = true;
     stopMusic();
-    openSettlementPage(false);
+    showResult(false);
     stopAllActions();
 }

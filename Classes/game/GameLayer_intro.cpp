@@ -12,8 +12,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/sprite/Sprite.h"
 #include "game/GirlSpineNode.h"
-#include "pages/GameLayerPage.h"
-#include "ui/UILayer.h"
+#include "game/PlayHud.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ void GameLayer::action_moveQuickly() {
 
 void GameLayer::action_basket() {
     boardArrived = true;
-    if (TAVO_GAME_LIB::GameLayerPage* page = hostPage()) page->setHurryIntro(false);
+    if (_hud) _hud->boardArrived();
     const engine::Vec2 grassHome(visibleOrigin.x, visibleOrigin.y - 40.0f);
     moveThen(grassNode, engine::MoveTo::create(kGrassRiseSec, grassHome), [this] { action_girlStart(); });
 }
@@ -83,7 +82,7 @@ void GameLayer::action_girlStart() {
     const float ox = visibleOrigin.x;
     const float oy = visibleOrigin.y;
     const engine::Vec2 place = launcherPlace();
-    if (extMode) {
+    if (board.extMode) {
         moveThen(introLauncherBase, engine::MoveTo::create(kLauncherSlideSec, place), [this] { action_batteryDrop(); });
         moveTo(introLauncherBarrel, kLauncherSlideSec, place);
     } else {
@@ -125,8 +124,8 @@ void GameLayer::switchOnIntroTouches() {
 }
 
 void GameLayer::show_attackBobble() {
-    if (extMode) switchOnIntroTouches();
+    if (board.extMode) switchOnIntroTouches();
     if (shooterBubble) shooterBubble->setVisible(true);
-    if (thirdBubble) thirdBubble->setVisible(switchMode);
+    if (thirdBubble) thirdBubble->setVisible(board.switchMode);
     if (nextBubble) nextBubble->setVisible(true);
 }

@@ -1,6 +1,7 @@
 // Boosters in play: the two booster buttons (filled by gift boxes and gift
-// bubbles, armed by a tap, used up by a shot), the gift dialog, and the rest
-// of a booster shot's landing after the noted special bubbles have acted.
+// bubbles, armed by a tap, used up by a shot), the gift dialog, and the
+// forwards of a booster shot's landing. What a button holds is the board's
+// (Board::PropSlot); the button shows it.
 #include "game/GameLayer.h"
 
 #include <algorithm>
@@ -15,23 +16,21 @@
 #include "engine/sprite/Sprite.h"
 #include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
-#include "pages/DaoJuPage.h"
-#include "ui/UILayer.h"
+#include "game/PlayHud.h"
 
 using TAVO_GAME_LIB::UserDataManager;
 
 namespace {
 
 using namespace bubble_kind;
-using grid::cellPoint;
 
 constexpr int kRainbowType = 0;
 constexpr int kBombType = 2;
 constexpr int kBombChance = 60;
 constexpr int kMaxGiftUses = 3;
-constexpr int kRainbowNeighbours = 5;  // every neighbour but the lower right
 constexpr int kCountLabelZ = 3;
 constexpr int kFullOpacity = 255;
+constexpr int kUsedUpOpacity = 128;
 constexpr float kPictureScale = 1.2f;
 constexpr float kCountTextSize = 48.0f;
 constexpr const char* kButtonPicture = "img/yuanhuan.png";
@@ -46,74 +45,39 @@ const char* propPicture(const int type) {
     return type >= 0 && type < GameLayer::kPropTypeCount ? kPictures[type] : nullptr;
 }
 
-bool isOrdinaryColour(const int kind) {
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 69: case 70: case 86: case 87: return true;
-        default: return false;
-    }
-}
+bool isValidType(const int type) { return type >= 0 && type < GameLayer::kPropTypeCount; }
 
-// The neighbours whose group a rainbow takes along.
-bool joinsRainbow(const LevelCell& cell) {
-    if (isOrdinaryColour(cell.typeID) || isChanger(cell.typeID) || cell.typeID == kBalloonKind) return true;
-    return cell.typeID == kTransparentKind && cell.normalBubbleSubType == kTargetSubType;
-}
-
-bool contains(const CellList& list, const engine::Vec2& cell) {
-    return std::find(list.begin(), list.end(), cell) != list.end();
-}
-
-// One button side's fields, so both sides share one body.
+// One button side's nodes, so both sides share one body.
 struct PropSide {
     engine::Sprite*& button;
-    int& type;
-    int& count;
     engine::Label*& label;
-    bool& armed;
     engine::SkeletonAnimation*& gift;
 };
 
 PropSide sideOf(GameLayer& layer, const bool left) {
-    if (left) {
-        return PropSide{layer.leftPropButton, layer.leftPropType,  layer.leftPropCount,
-                        layer.leftPropLabel,  layer.leftPropArmed, layer.leftGift};
-    }
-    return PropSide{layer.rightPropButton, layer.rightPropType,  layer.rightPropCount,
-                    layer.rightPropLabel,  layer.rightPropArmed, layer.rightGift};
+    if (left) return PropSide{layer.leftPropButton, layer.leftPropLabel, layer.leftGift};
+    return PropSide{layer.rightPropButton, layer.rightPropLabel, layer.rightGift};
 }
 
-// Takes the side out of its armed state and gives the launcher back the
-// bubble that arming replaced.
-void disarm(GameLayer& layer, const PropSide& side) {
-    if (!side.armed) return;
-    side.armed = false;
-    if (side.button) side.button->setTexture(kButtonPicture);
-    layer.currentKind = layer.savedKind;
-    layer.swapShootBubble(layer.currentKind, layer.shooterBubble);
-}
-
-void arm(GameLayer& layer, const PropSide& side) {
-    const int shot = GameLayer::propShotKind(side.type);
-    if (shot < 0) return;
-    if (side.button) side.button->setTexture(kArmedPicture);
-    layer.savedKind = layer.currentKind;
-    side.armed = true;
-    layer.currentKind = shot;
-    layer.swapShootBubble(shot, layer.shooterBubble);
-}
-
-void showCount(const PropSide& side) {
+void showCount(const PropSide& side, const int count) {
     if (!side.label) return;
-    side.label->setString(std::to_string(side.count));
+    side.label->setString(std::to_string(count));
     side.label->setVisible(true);
 }
 
+// The side is out of its armed state: its button rests and the launcher
+// shows again the bubble arming replaced.
+void showDisarmed(GameLayer& layer, const PropSide& side) {
+    if (side.button) side.button->setTexture(kButtonPicture);
+    layer.swapShootBubble(layer.board.currentKind, layer.shooterBubble);
+}
+
 // The button shows `count` uses of `type` with nothing left of what it held.
-void fillButton(GameLayer& layer, const PropSide& side, const int type, const int count) {
+void fillButton(GameLayer& layer, const bool left, const int type, const int count) {
+    const PropSide side = sideOf(layer, left);
     // A side armed with another type would fire the old shot on the new uses.
-    disarm(layer, side);
-    side.type = type;
-    side.count = count;
+    if (layer.board.disarm(left)) showDisarmed(layer, side);
+    layer.board.fillProp(left, type, count);
     side.label = nullptr;
     if (!side.button) return;
     side.button->removeAllChildren();
@@ -133,19 +97,18 @@ void fillButton(GameLayer& layer, const PropSide& side, const int type, const in
     side.button->setVisible(true);
 }
 
-bool isValidType(const int type) { return type >= 0 && type < GameLayer::kPropTypeCount; }
-
 }  // namespace
 
-int GameLayer::propShotKind(const int type) {
-    static const int kShots[kPropTypeCount] = {kRainbowKind, kFireShot, kBombShot, kHammerShot};
-    return isValidType(type) ? kShots[type] : -1;
-}
+int GameLayer::propShotKind(const int type) { return Board::propShotKind(type); }
 
 bool GameLayer::isPropButtonEnabled(const bool left) const {
     const engine::Sprite* button = left ? leftPropButton : rightPropButton;
-    const int count = left ? leftPropCount : rightPropCount;
-    return button && button->isVisible() && count >= 1;
+    return button && button->isVisible() && board.prop(left).count >= 1;
+}
+
+void GameLayer::noteGiftBoxes() {
+    board.leftGiftBox = leftGift != nullptr;
+    board.rightGiftBox = rightGift != nullptr;
 }
 
 // --- Filling --------------------------------------------------------------------
@@ -155,12 +118,13 @@ void GameLayer::setPropType(const int type, const int count, const bool left) {
         engine::log("PLAY: booster type %d refused; types are 0-%d", type, kPropTypeCount - 1);
         return;
     }
+    fillButton(*this, left, type, count);
     const PropSide side = sideOf(*this, left);
-    fillButton(*this, side, type, count);
     if (side.gift) {
         side.gift->removeFromParentAndCleanup(true);
         side.gift = nullptr;
     }
+    noteGiftBoxes();
 }
 
 void GameLayer::setFlowerPropType(const int type, const int count, const bool left) {
@@ -168,11 +132,11 @@ void GameLayer::setFlowerPropType(const int type, const int count, const bool le
         engine::log("PLAY: booster type %d refused; types are 0-%d", type, kPropTypeCount - 1);
         return;
     }
-    fillButton(*this, sideOf(*this, left), type, count);
+    fillButton(*this, left, type, count);
 }
 
 MySprite* GameLayer::createFlowerBubble() {
-    const bool bomb = TAVO_GAME_LIB::Tools::canHappen(kBombChance, 100);
+    const bool bomb = board.random().canHappen(kBombChance, 100);
     flyingPropSide = bomb ? kRightPropSide : kLeftPropSide;
     return createShootBubble(bomb ? kBombShot : kRainbowKind);
 }
@@ -190,21 +154,23 @@ void GameLayer::dropToTargetPos(engine::Node* node, const int side, const int us
         setPropType(type, uses, left);
         return;
     }
-    if (button.type != type) {
+    const PropSlot before = board.prop(left);
+    if (before.type != type) {
         setFlowerPropType(type, uses, left);
         return;
     }
-    if (button.count < 1 && button.button) {
+    noteGiftBoxes();
+    board.giftArrived(side, uses);
+    if (before.count < 1 && button.button) {
         button.button->setOpacity(kFullOpacity);
         // Used up while armed, it still shows the armed picture.
-        if (!button.armed) button.button->setTexture(kButtonPicture);
+        if (!before.armed) button.button->setTexture(kButtonPicture);
         button.button->setVisible(true);
     }
-    button.count = std::max(0, button.count) + uses;
-    showCount(button);
+    showCount(button, board.prop(left).count);
 }
 
-// --- Arming -------------------------------------------------------------------------
+// --- Arming and using -------------------------------------------------------------------------
 
 namespace {
 
@@ -212,7 +178,7 @@ namespace {
 // and the turn has settled: the settling re-deal would otherwise replace the
 // booster shot by a board colour.
 bool canArm(GameLayer& layer) {
-    if (layer.levelResult != 0 || layer.getrunningtouchAction() != 0) return false;
+    if (layer.board.levelResult != 0 || layer.getrunningtouchAction() != 0) return false;
     for (const char* key : {"resume_game", "update_bubble", "update_floating", "update_checkstate"})
         if (layer.isScheduled(key)) return false;
     return true;
@@ -221,12 +187,13 @@ bool canArm(GameLayer& layer) {
 void propEvent(GameLayer& layer, const bool left, const GameLayer::PropTouch type) {
     if (type != GameLayer::PropTouch::Ended) return;
     const PropSide side = sideOf(layer, left);
-    const bool otherArmed = left ? layer.rightPropArmed : layer.leftPropArmed;
-    if (otherArmed || !canArm(layer)) return;
-    if (side.armed) {
-        disarm(layer, side);
-    } else if (layer.isPropButtonEnabled(left)) {
-        arm(layer, side);
+    if (layer.board.prop(!left).armed || !canArm(layer)) return;
+    if (layer.board.prop(left).armed) {
+        layer.board.disarm(left);
+        showDisarmed(layer, side);
+    } else if (layer.isPropButtonEnabled(left) && layer.board.arm(left)) {
+        if (side.button) side.button->setTexture(kArmedPicture);
+        layer.swapShootBubble(layer.board.currentKind, layer.shooterBubble);
     }
 }
 
@@ -236,6 +203,23 @@ void GameLayer::leftPropEvent(engine::Ref*, const PropTouch type) { propEvent(*t
 
 void GameLayer::rightPropEvent(engine::Ref*, const PropTouch type) { propEvent(*this, false, type); }
 
+void GameLayer::usePropShots() {
+    const bool wasArmed[2] = {board.leftProp.armed, board.rightProp.armed};
+    board.usePropShots();
+    for (const bool left : {true, false}) {
+        if (!wasArmed[left ? 0 : 1]) continue;
+        const PropSide side = sideOf(*this, left);
+        const int count = board.prop(left).count;
+        if (count == 0) {
+            if (side.label) side.label->setVisible(false);
+            if (side.button) side.button->setOpacity(kUsedUpOpacity);
+            continue;
+        }
+        if (side.button) side.button->setTexture(kButtonPicture);
+        if (side.label) side.label->setString(std::to_string(count));
+    }
+}
+
 // --- Gift dialog ------------------------------------------------------------------------
 
 void GameLayer::openGiftDialog(const bool left) {
@@ -243,84 +227,20 @@ void GameLayer::openGiftDialog(const bool left) {
         drawNoWifiPic();
         return;
     }
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    if (!ui) return;
-    TAVO_GAME_LIB::DaoJuPage* dialog = TAVO_GAME_LIB::DaoJuPage::create(left, left ? leftGiftGold : rightGiftGold);
-    if (!dialog) return;
-    UserDataManager::gameGoldPresentChance = 0;
-    ui->popup(dialog, TAVO_GAME_LIB::DaoJuPage::kZOrder, true, true);
+    if (_hud && _hud->openGiftDialog(left, left ? leftGiftGold : rightGiftGold))
+        UserDataManager::gameGoldPresentChance = 0;
 }
 
 // --- Landing of a booster shot ------------------------------------------------------------
 
 void GameLayer::find_around_rainbow(const int row, const int col) {
-    if (!g_LevelInfoData || !grid::isInGrid(row, col)) return;
-    const engine::Vec2* table = grid::neighbourTable(row);
-    // The special check comes first for all five: the group searches below
-    // close the notes looked for only next to the landed cell.
-    for (int n = 0; n < kRainbowNeighbours; ++n)
-        find_functionalBubble(row + static_cast<int>(table[n].x), col + static_cast<int>(table[n].y));
-    for (int n = 0; n < kRainbowNeighbours; ++n) {
-        const int r = row + static_cast<int>(table[n].x);
-        const int c = col + static_cast<int>(table[n].y);
-        if (!grid::isInGrid(r, c)) continue;
-        const LevelCell& cell = g_LevelInfoData->cells[r][c];
-        // A marked cell already belongs to a group taken from an earlier neighbour.
-        if (!cell.occupied || cell.visitMark || !joinsRainbow(cell)) continue;
-        find_bubbleset(cellPoint(r, c), cell.typeID, false, true, true);
-    }
-    LevelCell& own = g_LevelInfoData->cells[row][col];
-    if (own.occupied && !contains(matchList, cellPoint(row, col))) {
-        own.visitMark = true;
-        matchList.push_back(cellPoint(row, col));
-    }
-    neighbourNotesClosed = true;
+    runRule([&](Board& b) { b.find_around_rainbow(row, col); });
 }
 
 void GameLayer::daojuBubbleHappened() {
-    if (!g_LevelInfoData) return;
-    const CellList selection = matchList;
-    for (const engine::Vec2& at : selection) {
-        const int row = static_cast<int>(at.x);
-        const engine::Vec2* table = grid::neighbourTable(row);
-        for (int n = 0; n < grid::kNeighbourCount; ++n) {
-            const int r = row + static_cast<int>(table[n].x);
-            const int c = static_cast<int>(at.y) + static_cast<int>(table[n].y);
-            if (!grid::isInGrid(r, c)) continue;
-            const LevelCell& cell = g_LevelInfoData->cells[r][c];
-            if (!cell.occupied || cell.typeID != kRandomKind) continue;
-            if (MySprite* bubble = createRandomSpecitalBubble()) translate_bubble111(cellPoint(r, c), bubble);
-        }
-    }
+    runRule([](Board& b) { b.daojuBubbleHappened(); });
 }
 
 void GameLayer::landSpecialShot(const engine::Vec2& cell) {
-    const int row = static_cast<int>(cell.x);
-    const int column = static_cast<int>(cell.y);
-    if (!g_LevelInfoData || !grid::isInGrid(row, column)) return;
-    const bool rainbow = flyKind == kRainbowKind;
-    if (!rainbow && changerFound && grid::isInGrid(static_cast<int>(changerCell.x), static_cast<int>(changerCell.y))) {
-        const int changerKind = g_LevelInfoData->cells[static_cast<int>(changerCell.x)][static_cast<int>(changerCell.y)].typeID;
-        CellList changer;
-        find_bubbleset(changerCell, changerKind, true, changer);
-        for (const engine::Vec2& c : changer)
-            if (!contains(matchList, c)) matchList.push_back(c);
-    }
-    daojuBubbleHappened();
-    effect_specialbubble(cell, flyKind);
-    if (flyKind == kHammerShot) {
-        floatList.insert(floatList.end(), matchList.begin(), matchList.end());
-        shakeScreen();
-        do_floatingbubble();
-        matchList.clear();
-        remove_bubble(cell);
-        return;
-    }
-    if (rainbow && hasEgg) change_eggBubble();
-    if (rainbow && blackFound) {
-        doCollideBallLogic(cell);
-        return;
-    }
-    process_findingbubble(cell);
-    remove_bubble(cell);
+    runRule([&](Board& b) { b.landSpecialShot(cell); });
 }

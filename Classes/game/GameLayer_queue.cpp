@@ -20,15 +20,10 @@ namespace {
 
 using namespace bubble_kind;
 
-constexpr int kFirstWeight = 7;
-constexpr int kWeightStep = 2;
-constexpr int kWindowRows = 11;
 constexpr int kWarningCount = 10;
 constexpr int kShotsBeatTag = 7310;
 constexpr float kSwapFlySec = 0.2f;
 constexpr float kSwapLift = 40.0f;
-constexpr int kSmallChange = 3;
-constexpr int kLargeChange = 5;
 const engine::Color3B kShotsStroke(168, 0, 0);
 const engine::Color3B kGain(0, 255, 0);
 const engine::Color3B kLoss(255, 0, 0);
@@ -42,14 +37,6 @@ bool isLauncherKind(const int kind) {
     }
 }
 
-// Kinds find_color reads as colours of the board.
-bool isBoardColour(const int kind) {
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 4: case 69: case 70: case 86: case 87: return true;
-        default: return false;
-    }
-}
-
 engine::SpriteFrame* frameForKind(const int kind) {
     const char* picture = MySprite::pictureForKind(kind);
     return picture ? engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture) : nullptr;
@@ -58,10 +45,6 @@ engine::SpriteFrame* frameForKind(const int kind) {
 MySprite* plainBubble(const int kind) {
     engine::SpriteFrame* frame = frameForKind(kind);
     return frame ? MySprite::createCustom(frame, kind, -1, -1, -1) : nullptr;
-}
-
-int uniformEntry(const std::vector<int>& list) {
-    return list[static_cast<size_t>(TAVO_GAME_LIB::Tools::nextValue(static_cast<int>(list.size())))];
 }
 
 std::string countText(const int count) {
@@ -103,100 +86,49 @@ void GameLayer::swapShootBubble(const int kind, MySprite* sprite) {
 void GameLayer::swap_texture(const int kind, MySprite* sprite) { MySprite::swap_texture(kind, sprite); }
 
 MySprite* GameLayer::createRandomBubblue() {
-    if (startColours.empty()) return nullptr;
-    return plainBubble(uniformEntry(startColours));
+    const std::vector<int>& colours = board.startColours;
+    if (colours.empty()) return nullptr;
+    return plainBubble(colours[static_cast<size_t>(board.random().nextValue(static_cast<int>(colours.size())))]);
 }
 
-MySprite* GameLayer::produceRandomBubble() {
-    int kind = 0;
-    if (boardColours.size() == 1) {
-        kind = boardColours.front();
-    } else if (!boardColours.empty()) {
-        kind = uniformEntry(boardColours);
-    }
-    return plainBubble(kind);
-}
+MySprite* GameLayer::produceRandomBubble() { return plainBubble(board.produceRandomKind()); }
 
 // --- Dealing -------------------------------------------------------------------------
 
-bool GameLayer::isExposed(const int row, const int column) const {
-    const engine::Vec2* table = grid::neighbourTable(row);
-    for (int n = 0; n < grid::kNeighbourCount; ++n) {
-        const int r = row + static_cast<int>(table[n].x);
-        const int c = column + static_cast<int>(table[n].y);
-        if (r < 0 || c < 0 || c >= grid::kBoardColumns) continue;
-        const MySprite* sprite = getBubbleSprite(engine::Vec2(static_cast<float>(r), static_cast<float>(c)));
-        if (!sprite || sprite->kind == kTransparentKind) return true;
-    }
-    return false;
-}
-
 void GameLayer::find_color() {
-    boardColours.clear();
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return;
-    bool nextPresent = false;
-    bool thirdPresent = false;
-    bool currentPresent = false;
-    const int bottom = std::min(usedRows, level_file::kRows - 1);
-    const int topRow = usedRows <= 10 ? 0 : usedRows - kWindowRows;
-    int weight = kFirstWeight;
-    for (int row = bottom; row >= topRow; --row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            const LevelCell& cell = level->cells[row][column];
-            if (!cell.occupied || !isBoardColour(cell.typeID)) continue;
-            nextPresent |= cell.typeID == nextKind;
-            thirdPresent |= cell.typeID == thirdKind;
-            currentPresent |= cell.typeID == currentKind;
-            // NOTE: the board-only purple is never dealt: the launcher has no
-            // such bubble and would keep showing the previous colour.
-            if (cell.typeID == kPurpleBoardKind || !isExposed(row, column)) continue;
-            boardColours.insert(boardColours.end(), static_cast<size_t>(weight), cell.typeID);
-        }
-        weight = std::max(1, weight - kWeightStep);
-    }
-    if (boardColours.empty()) return;
-    const size_t n = boardColours.size();
-    if (!nextPresent && n > 1) nextKind = boardColours[0];
-    if (!thirdPresent) thirdKind = n >= 3 ? boardColours[1] : boardColours[0];
-    if (!currentPresent) currentKind = n >= 4 ? boardColours[2] : boardColours[0];
-}
-
-int GameLayer::drawBoardColour() const {
-    if (boardColours.empty()) return 0;
-    return uniformEntry(boardColours);
+    runRule([](Board& b) { b.find_color(); });
 }
 
 void GameLayer::process_findbubble() {
-    ++shotsLanded;
-    find_color();
-    currentKind = nextKind;
-    nextKind = drawBoardColour();
-    if (boardColours.size() == 1) currentKind = nextKind = boardColours.front();
-    swapShootBubble(currentKind, shooterBubble);
-    swapShootBubble(nextKind, nextBubble);
-    if (shotsLeft == 1) show(nextBubble, false);
+    runRule([](Board& b) { b.process_findbubble(); });
 }
 
 void GameLayer::process_findbubble1() {
-    ++shotsLanded;
-    find_color();
-    currentKind = nextKind;
-    nextKind = thirdKind;
-    thirdKind = drawBoardColour();
-    if (boardColours.size() == 1) currentKind = nextKind = thirdKind = boardColours.front();
-    swapShootBubble(currentKind, shooterBubble);
-    swapShootBubble(nextKind, nextBubble);
-    swapShootBubble(thirdKind, thirdBubble);
-    if (shotsLeft == 1) show(nextBubble, false);
-    if (shotsLeft == 2) show(thirdBubble, false);
+    runRule([](Board& b) { b.process_findbubble1(); });
+}
+
+void GameLayer::showQueue(const board_outcome::Event& e, const bool advanced) {
+    const int current = e.kind;
+    const int next = e.value;
+    const int third = e.amount;
+    swapShootBubble(current, shooterBubble);
+    swapShootBubble(next, nextBubble);
+    if (!advanced) {
+        swapShootBubble(next, nextBubbleDisplay);
+        if (board.switchMode) swapShootBubble(third, thirdBubble);
+        return;
+    }
+    const int shots = e.subType;
+    if (board.switchMode) swapShootBubble(third, thirdBubble);
+    if (shots == 1) show(nextBubble, false);
+    if (board.switchMode && shots == 2) show(thirdBubble, false);
 }
 
 // --- Swapping ----------------------------------------------------------------------
 
 void GameLayer::flyNextToLauncher(const float nextScale) {
     if (!nextBubbleDisplay) {
-        swapShootBubble(nextKind, nextBubble);
+        swapShootBubble(board.nextKind, nextBubble);
         setTouchEnabled(true);
         return;
     }
@@ -209,10 +141,10 @@ void GameLayer::flyNextToLauncher(const float nextScale) {
     nextBubbleDisplay->runAction(engine::Sequence::create(
         swapPath(nextBubbleHome, launch, bendX, launchY), engine::CallFunc::create([this, nextScale] {
             nextBubbleDisplay->setVisible(false);
-            swapShootBubble(nextKind, nextBubbleDisplay);
+            swapShootBubble(board.nextKind, nextBubbleDisplay);
             nextBubbleDisplay->setPosition(nextBubbleHome);
             if (nextBubble) {
-                swapShootBubble(nextKind, nextBubble);
+                swapShootBubble(board.nextKind, nextBubble);
                 nextBubble->setVisible(true);
                 nextBubble->setScale(0.0f);
                 nextBubble->runAction(engine::ScaleTo::create(0.1f, nextScale));
@@ -226,31 +158,24 @@ void GameLayer::shrinkShooter(const bool reskinThird) {
     shooterBubble->stopAllActions();
     shooterBubble->runAction(engine::Sequence::create(
         engine::ScaleTo::create(kSwapFlySec, 0.0f), engine::CallFunc::create([this, reskinThird] {
-            swapShootBubble(currentKind, shooterBubble);
+            swapShootBubble(board.currentKind, shooterBubble);
             shooterBubble->setPosition(launchX, launchY);
-            if (reskinThird) swapShootBubble(thirdKind, thirdBubble);
+            if (reskinThird) swapShootBubble(board.thirdKind, thirdBubble);
             shooterBubble->setScale(scale);
         })));
 }
 
-void GameLayer::replace_pandabubble(int) {
+void GameLayer::replace_pandabubble(const int mode) {
     // The display bubble still shows the old next kind while it flies.
-    swapShootBubble(nextKind, nextBubbleDisplay);
-    std::swap(currentKind, nextKind);
+    swapShootBubble(board.nextKind, nextBubbleDisplay);
+    board.replace_pandabubble(mode);
     flyNextToLauncher(1.0f);
     shrinkShooter(false);
 }
 
 void GameLayer::replace_pandabubble1(const int mode) {
-    swapShootBubble(nextKind, nextBubbleDisplay);
-    if (mode == 1 && shotsLeft > 2) {
-        const int oldCurrent = currentKind;
-        currentKind = nextKind;
-        nextKind = thirdKind;
-        thirdKind = oldCurrent;
-    } else {
-        std::swap(currentKind, nextKind);
-    }
+    swapShootBubble(board.nextKind, nextBubbleDisplay);
+    board.replace_pandabubble1(mode);
     flyNextToLauncher(0.8f);
     flyThirdToNext();
     shrinkShooter(true);
@@ -260,7 +185,7 @@ void GameLayer::flyThirdToNext() {
     if (!thirdBubble) return;
     const bool shown = thirdBubble->isVisible();
     thirdBubble->setVisible(false);
-    MySprite* flying = createShootBubble(thirdKind);
+    MySprite* flying = createShootBubble(board.thirdKind);
     if (!flying) {
         thirdBubble->setVisible(shown);
         return;
@@ -281,11 +206,16 @@ void GameLayer::flyThirdToNext() {
 // --- Shots left ----------------------------------------------------------------------
 
 void GameLayer::display_upbubblecount(const int mode) {
+    int& shotsLeft = board.shotsLeft;
     if (mode == 2) shotsLeft -= 2;
     if (shotsLeft <= 0) shotsLeft = 0;
+    displayShots(shotsLeft);
+}
+
+void GameLayer::displayShots(const int shotsLeft) {
     show(shooterBubble, shotsLeft >= 1);
     show(nextBubble, shotsLeft >= 2);
-    show(thirdBubble, shotsLeft > 2 && switchMode);
+    show(thirdBubble, shotsLeft > 2 && board.switchMode);
     if (!shotsLabel) return;
     if (shotsLeft <= kWarningCount) {
         shotsLabel->setString(countText(shotsLeft));
@@ -315,20 +245,22 @@ void GameLayer::startShotsWarning() {
 }
 
 void GameLayer::init_addbubble(const engine::Vec2& cell, const int size) {
-    delayTime_upbubblecount(size, true);
-    display_upbubblecount(0);
-    showShotsChange(cell, size == 0 ? "+3" : "+5", kGain);
+    runRule([&](Board& b) { b.init_addbubble(cell, size); });
 }
 
 void GameLayer::init_minusbubble(const engine::Vec2& cell, const int size) {
-    delayTime_upbubblecount(size, false);
-    display_upbubblecount(0);
-    showShotsChange(cell, size == 0 ? "-3" : "-5", kLoss);
+    runRule([&](Board& b) { b.init_minusbubble(cell, size); });
 }
 
 void GameLayer::delayTime_upbubblecount(const int size, const bool add) {
-    const int amount = size == 0 ? kSmallChange : kLargeChange;
-    shotsLeft = add ? shotsLeft + amount : std::max(0, shotsLeft - amount);
+    runRule([&](Board& b) { b.delayTime_upbubblecount(size, add); });
+}
+
+void GameLayer::showShotsChanged(const board_outcome::Event& e) {
+    displayShots(std::max(0, e.value));
+    const bool gain = e.amount > 0;
+    const char* text = e.amount == 3 ? "+3" : e.amount == 5 ? "+5" : e.amount == -3 ? "-3" : "-5";
+    showShotsChange(e.cell, text, gain ? kGain : kLoss);
 }
 
 void GameLayer::showShotsChange(const engine::Vec2& cell, const char* text, const engine::Color3B& colour) {
@@ -362,12 +294,12 @@ void GameLayer::showShotsChange(const engine::Vec2& cell, const char* text, cons
 void GameLayer::addBubbleCountAction() {
     if (shotsLabel) shotsLabel->setVisible(true);
     if (addBubbleCount <= 0) return;
-    shotsLeft += addBubbleCount;
+    board.addExtraShots(addBubbleCount);
     if (!shotsLabel) return;
     shotsLabel->runAction(engine::Spawn::create(
         engine::Sequence::create(engine::ScaleTo::create(0.3f, 1.3f), engine::ScaleTo::create(0.3f, 1.0f)),
         engine::Sequence::create(engine::TintTo::create(0.3f, kGain), engine::TintTo::create(0.3f, engine::Color3B::WHITE))));
-    shotsLabel->setString(countText(shotsLeft));
+    shotsLabel->setString(countText(board.shotsLeft));
     engine::Label* gift = createStrokeLabel("+" + countText(addBubbleCount), init_strokefont(48.0f, kShotsStroke, kGain));
     if (!gift) return;
     gift->setPosition(40.0f, 45.0f);

@@ -96,11 +96,14 @@ engine::Node* starPanelOf(const GameLayer& layer) {
 // --- Combo ---------------------------------------------------------------------
 
 void GameLayer::addComboCount() {
-    ++comboCount;
+    runRule([](Board& b) { b.addComboCount(); });
+}
+
+void GameLayer::showComboUp(const board_outcome::Event& e) {
     resetComboCount();
     if (!UserDataManager::g_bsound_flag) return;
     char sound[32];
-    std::snprintf(sound, sizeof sound, "sounds/bomb%d.wav", comboSoundNumber(comboCount));
+    std::snprintf(sound, sizeof sound, "sounds/bomb%d.wav", comboSoundNumber(e.value));
     TAVO_GAME_LIB::SoundEffectManager::getInstance()->playSoundEffect(sound);
 }
 
@@ -109,23 +112,38 @@ void GameLayer::resetComboCount() {
     schedule([this](float dt) { update_comboCount(dt); }, kComboResetSec, "update_comboCount");
 }
 
-void GameLayer::update_comboCount(float) { comboCount = 0; }
+void GameLayer::update_comboCount(float) { board.update_comboCount(); }
 
 // --- Points ----------------------------------------------------------------------
 
-void GameLayer::effect_cluster_score(MySprite* bubble) {
-    // A target carrier scores when its target is freed, not here.
-    if (!bubble || bubble->subType == kTargetSubType) return;
-    const int points = popPoints(bubble->kind, comboCount);
-    showFloatingScore(bubbleLayer, bubble->getPosition(), std::to_string(points), scoreColour(bubble->kind));
+void GameLayer::addPoints(const int points) {
     g_nscore += points;
     refreshScore();
 }
 
+void GameLayer::effect_cluster_score(MySprite* bubble) {
+    // A target carrier scores when its target is freed, not here.
+    if (!bubble || bubble->subType == kTargetSubType) return;
+    effect_cluster_score(bubble, popPoints(bubble->kind, board.comboCount));
+}
+
+void GameLayer::effect_cluster_score(MySprite* bubble, const int points) {
+    if (!bubble || points <= 0) return;
+    showFloatingScore(bubbleLayer, bubble->getPosition(), std::to_string(points), scoreColour(bubble->kind));
+    addPoints(points);
+}
+
 void GameLayer::effect_clusteringsuccess(engine::Node* node) {
     auto* bubble = dynamic_cast<MySprite*>(node);
-    if (!bubble || bubble->kind == 105 || bubble->kind == 106) return;
+    if (!bubble || isUmbrella(bubble->kind)) return;
     effect_cluster_score(bubble);
+    bubble->die();
+}
+
+void GameLayer::effect_clusteringsuccess(engine::Node* node, const int points) {
+    auto* bubble = dynamic_cast<MySprite*>(node);
+    if (!bubble || isUmbrella(bubble->kind)) return;
+    effect_cluster_score(bubble, points);
     bubble->die();
 }
 
@@ -138,15 +156,16 @@ void GameLayer::remove_bubbleWithEffect(engine::Node*, const engine::Vec2& cell)
 
 void GameLayer::effect_cluster_score2(MySprite* bubble) {
     if (!bubble || bubble->subType == kTargetSubType) return;
-    showFloatingScore(this, bubble->getPosition(), std::to_string(kFallenPoints), scoreColour(bubble->kind));
-    g_nscore += kFallenPoints;
-    refreshScore();
+    effect_cluster_score2(bubble, kFallenPoints);
 }
 
-void GameLayer::effect_combo_shooting1(const int points) {
-    g_nscore += points;
-    refreshScore();
+void GameLayer::effect_cluster_score2(MySprite* bubble, const int points) {
+    if (!bubble || points <= 0) return;
+    showFloatingScore(this, bubble->getPosition(), std::to_string(points), scoreColour(bubble->kind));
+    addPoints(points);
 }
+
+void GameLayer::effect_combo_shooting1(const int points) { addPoints(points); }
 
 void GameLayer::effect_success_linefire(engine::Node*, const int count) {
     if (shotsLabel) {
@@ -189,9 +208,9 @@ void GameLayer::remove_score(engine::Node* node) {
 // --- Star bar ---------------------------------------------------------------------
 
 void GameLayer::init_score_progress1(const int score) {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return;
-    const StarProgress p = starProgress(score, level->star1, level->star2, level->star3);
+    if (!board.hasLevel()) return;
+    const LevelInfoData& level = board.level();
+    const StarProgress p = starProgress(score, level.star1, level.star2, level.star3);
     if (p.stars >= 1 && !starEarned[0]) {
         starEarned[0] = true;
         runStarSequence(0);

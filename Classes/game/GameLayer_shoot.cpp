@@ -18,13 +18,11 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/SpriteFrameCache.h"
 #include "game/BubbleKinds.h"
-#include "game/Circle.h"
 #include "game/LSprite.h"
 #include "game/LevelInfoData.h"
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
-#include "pages/GameLayerPage.h"
-#include "ui/UILayer.h"
+#include "game/PlayHud.h"
 
 using TAVO_GAME_LIB::UserDataManager;
 
@@ -34,21 +32,10 @@ using namespace bubble_kind;
 using grid::cellPoint;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kMinFireAngle = 200.0f;
-constexpr float kMaxFireAngle = 340.0f;
+using shot_flight::kMaxFireAngle;
+using shot_flight::kMinFireAngle;
 constexpr float kAimMargin = 70.0f;
 constexpr float kMoveAimMargin = 50.0f;
-constexpr float kRightWallInset = 31.0f;
-constexpr float kLeftWall = 36.0f;  // 5 units of margin plus half a bubble
-constexpr float kShotSpeed = 2400.0f;
-constexpr float kSpeedStep = 25.0f;
-constexpr int kSubSteps = 3;
-constexpr double kSubStepShare = 0.33;
-constexpr float kShotRadius = 15.0f;
-constexpr float kProbeRadius = 18.0f;
-constexpr float kCellRadius = 31.0f;
-constexpr float kProbeStep = 16.6f;
-constexpr float kProbeTopAllowance = 26.5f;
 constexpr int kDotsAfterBounce = 5;
 constexpr float kReloadSec = 0.3f;
 constexpr float kReloadHeight = 20.0f;
@@ -65,7 +52,6 @@ constexpr float kSwapAreaSide = 100.0f;
 constexpr float kSwapAreaBelow = 50.0f;
 constexpr int kSwapHintFirstLevel = 4;
 constexpr int kSwapHintLastLevel = 6;
-constexpr int kMaxCountedChangers = 7;
 constexpr const char* kSwapSound = "sounds/BubbleSwitch.wav";
 constexpr const char* kRainbowParticle = "lizi/caihongqiu.plist";
 constexpr const char* kPropPicture = "img/yuanhuan.png";
@@ -89,10 +75,6 @@ void removeNode(engine::Node*& node) {
     node = nullptr;
 }
 
-bool hitsCell(const Circle& probe, const engine::Vec2& centre, const float scale) {
-    return probe.intersectsCircle(Circle(centre, kCellRadius * scale));
-}
-
 // The barrel springs back: long, squashed, then at rest (0.8 both ways).
 engine::FiniteTimeAction* barrelSpring() {
     return engine::Sequence::create(engine::ScaleTo::create(0.07f, 0.8f, 0.984f),
@@ -109,7 +91,7 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
     const engine::Vec2 p = touches.front()->getLocation();
     if (p.y > visibleSize.height - topBarSize.height) return;
     if (currentLevel() == 1) removeNode(swipeHint);
-    if (levelResult == 1) return;
+    if (board.levelResult == 1) return;
     if (getrunningtouchAction() != 0) {
         baclick = true;
         return;
@@ -119,10 +101,10 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
         return;
     }
     const engine::Node* swapControl = getChildByTag(kSwapControlTag);
-    if (swapControl && swapControl->getBoundingBox().containsPoint(p) && shotsLeft <= 10) return;
-    if (shotsLeft < 1) {
+    if (swapControl && swapControl->getBoundingBox().containsPoint(p) && board.shotsLeft <= 10) return;
+    if (board.shotsLeft < 1) {
         btouch = true;
-        shotsLeft = 0;
+        board.shotsLeft = 0;
         return;
     }
     baclick = true;
@@ -135,7 +117,7 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
 }
 
 bool GameLayer::touchesGiftBox(const engine::Vec2& p) {
-    if (shotsLeft < 1) return false;
+    if (board.shotsLeft < 1) return false;
     for (engine::Node* box : {static_cast<engine::Node*>(leftGift), static_cast<engine::Node*>(rightGift)}) {
         if (!box) continue;
         engine::Rect area = box->getBoundingBox();
@@ -150,7 +132,7 @@ bool GameLayer::touchesGiftBox(const engine::Vec2& p) {
 }
 
 void GameLayer::onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event*) {
-    if (touches.empty() || btouch || levelResult == 1) return;
+    if (touches.empty() || btouch || board.levelResult == 1) return;
     const engine::Vec2 p = touches.front()->getLocation();
     if (p.y > visibleSize.height - topBarSize.height) return;
     if (baclick && p.y > launchY + kMoveAimMargin) {
@@ -176,7 +158,7 @@ void GameLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches, engin
     stillClick = false;
     // NOTE: firing waits on the gate too: while a shot flies the layer's
     // touches are on, and a release then must not fire a second shot.
-    const bool free = !btouch && levelResult != 1 && getrunningtouchAction() == 0;
+    const bool free = !btouch && board.levelResult != 1 && getrunningtouchAction() == 0;
     if (free) releaseOnSwapControl(p);
     baclick = false;
     if (!free || aimAngle < kMinFireAngle || aimAngle >= kMaxFireAngle || p.y <= launchY + kAimMargin) return;
@@ -185,7 +167,7 @@ void GameLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches, engin
 
 void GameLayer::releaseOnSwapControl(const engine::Vec2& p) {
     const engine::Node* swapControl = getChildByTag(kSwapControlTag);
-    if (!swapControl || shotsLeft <= 1) return;
+    if (!swapControl || board.shotsLeft <= 1) return;
     const engine::Vec2 design((p.x - visibleOrigin.x) * 720.0f / visibleSize.width, p.y);
     engine::Rect area = swapControl->getBoundingBox();
     area.origin.x -= kSwapAreaSide;
@@ -201,12 +183,12 @@ void GameLayer::releaseOnSwapControl(const engine::Vec2& p) {
 void GameLayer::fire() {
     setTouchEnabled(false);
     scheduleOnce([this](float dt) { resume_game(dt); }, kFireDelaySec, "resume_game");
-    --shotsLeft;
-    if (shotsLeft == 0) {
-        if (TAVO_GAME_LIB::GameLayerPage* page = hostPage()) page->setTouchEnable(false);
+    board.fire();
+    if (board.shotsLeft == 0) {
+        if (_hud) _hud->setPlayTouches(false);
         setTouchEnabled(false);
     }
-    if (shotsLeft == startShots + addBubbleCount - 1 && isSwapHintLevel()) removeNode(swapHint);
+    if (board.shotsLeft == board.startShots + addBubbleCount - 1 && isSwapHintLevel()) removeNode(swapHint);
     scheduleOnce([this](float) { display_upbubblecount(0); }, kShotsRefreshSec, "display_upbubblecount");
 }
 
@@ -217,7 +199,7 @@ void GameLayer::onKeyReleased(const engine::KeyCode key, engine::Event*) {
 }
 
 bool GameLayer::swapShooterBubbles() {
-    if (shotsLeft <= 1 || levelResult == 1 || leftPropArmed || rightPropArmed) return false;
+    if (board.shotsLeft <= 1 || board.levelResult == 1 || board.leftProp.armed || board.rightProp.armed) return false;
     // Only while the player could touch: not during the entrance, and not
     // while a swap or a shot already under way has switched touches off.
     if (!isTouchEnabled()) return false;
@@ -230,7 +212,7 @@ bool GameLayer::swapShooterBubbles() {
     stillClick = false;
     baclick = false;
     setTouchEnabled(false);
-    if (switchMode) {
+    if (board.switchMode) {
         replace_pandabubble1(1);
     } else {
         replace_pandabubble(0);
@@ -275,15 +257,8 @@ void GameLayer::init_new_lbubble() {
     lineCount = 0;
 }
 
-float GameLayer::topLineY() const {
-    // Without its picture the rope still stands 15 units above the top row.
-    const float ropeY = ropeSprite ? ropeSprite->getPositionY()
-                                   : 15.0f + boardOffsetY + grid::kRowPitch * static_cast<float>(boardRows);
-    return ropeY * scale + grid::kRowPitch * scale * static_cast<float>(scrollRows);
-}
-
 void GameLayer::get_curve_line(const engine::Vec2& point) {
-    if (failScheduled) return;
+    if (board.failScheduled) return;
     // The previous line goes first: a longer one would otherwise leave its far
     // dots on screen behind a shorter new one.
     set_curve_state_reset();
@@ -300,33 +275,19 @@ void GameLayer::get_curve_line(const engine::Vec2& point) {
 
 void GameLayer::simulateLine() {
     LSprite* probe = lineDots[0];
-    const float right = visibleOrigin.x + visibleSize.width - kRightWallInset;
-    const float left = visibleOrigin.x + kLeftWall;
-    const float top = topLineY() - kProbeTopAllowance;
+    const shot_flight::FlightFrame frame = board.flightFrame();
+    const float top = frame.topLine - shot_flight::kProbeTopAllowance;
     float angle = aimAngle;
     engine::Vec2 position(launchX, launchY);
     bool bounced = false;
     int stepsAfterBounce = 0;
     for (int step = 0; step < kLinePointCount && lineHitCell == grid::kNoCell; ++step) {
-        const double radians = angle * kPi / 180.0;
-        const float x = position.x + kProbeStep * static_cast<float>(std::cos(radians));
-        const float y = position.y - kProbeStep * static_cast<float>(std::sin(radians));
-        bool bounce = true;
-        if (x >= right) {
-            angle = 180.0f - angle;
-            position.x = right;
-        } else if (x <= left) {
-            angle = 180.0f - angle;
-            position.x = left;
-        } else {
-            position = engine::Vec2(x, y);
-            bounce = false;
-        }
+        const bool bounce = shot_flight::probeStep(position, angle, frame);
         if (probe) probe->setPosition(position);
         linePoints[lineCount++] = position;
         if (bounce) {
             bounced = true;
-        } else if (bounced && ++stepsAfterBounce > kDotsAfterBounce && !extMode) {
+        } else if (bounced && ++stepsAfterBounce > kDotsAfterBounce && !board.extMode) {
             return;
         }
         lineHitCell = get_new_collinsionpos(position);
@@ -357,7 +318,7 @@ void GameLayer::set_curve_state_reset() {
 
 void GameLayer::drawLine(LSprite** dots, engine::Vec2* points, const int count) {
     if (!dots || !points) return;
-    const char* picture = isColourKind(currentKind) ? MySprite::pictureForKind(currentKind) : kDotPicture;
+    const char* picture = isColourKind(board.currentKind) ? MySprite::pictureForKind(board.currentKind) : kDotPicture;
     engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture);
     int drawn = 0;
     for (int i = 0; i < count && i < kLinePointCount; i += 2) {
@@ -375,7 +336,7 @@ void GameLayer::drawLine(LSprite** dots, engine::Vec2* points, const int count) 
         if (frame) dot->setSpriteFrame(frame);
         const bool growsFirst = drawn++ % 2 == 0;
         if (dot->getNumberOfRunningActions() > 0) continue;
-        if (extMode) {
+        if (board.extMode) {
             dot->setScale(kDotLarge);
             continue;
         }
@@ -388,21 +349,8 @@ void GameLayer::drawLine(LSprite** dots, engine::Vec2* points, const int count) 
 }
 
 engine::Vec2 GameLayer::get_new_collinsionpos(const engine::Vec2& point) {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return grid::kNoCell;
-    const Circle probe(point, kProbeRadius * scale);
-    const int bottom = std::min(usedRows, level_file::kRows - 1);
-    const int topRow = usedRows <= 10 ? 0 : usedRows - 11;
-    for (int row = bottom; row >= topRow; --row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            const LevelCell& cell = level->cells[row][column];
-            if (!cell.occupied) continue;
-            if (cell.typeID == kTransparentKind && cell.normalBubbleSubType <= 0) continue;
-            if (cell.typeID == kHolderKind && cell.normalBubbleSubType == kTargetSubType) continue;
-            if (hitsCell(probe, getMapcoordinate(row, column), scale)) return cellPoint(row, column);
-        }
-    }
-    return grid::kNoCell;
+    if (!board.hasLevel()) return grid::kNoCell;
+    return shot_flight::probeCell(point, board.level(), gridFrame(), board.usedRows);
 }
 
 // --- Flight --------------------------------------------------------------------
@@ -411,37 +359,14 @@ void GameLayer::resume_game(float) {
     usePropShots();
     if (launcherBarrel) launcherBarrel->runAction(barrelSpring());
     if (aimAngle < kMinFireAngle || aimAngle > kMaxFireAngle) return;
-    flyAngle = aimAngle;
-    flySpeed = kShotSpeed;
-    flyKind = currentKind;
-    hitCell = grid::kNoCell;
-    if (shooterBubble) shooterBubble->lastPosition = shooterBubble->getPosition();
+    board.startFlight(aimAngle);
+    if (shooterBubble) {
+        board.flight.position = board.flight.last = shooterBubble->getPosition();
+        shooterBubble->lastPosition = shooterBubble->getPosition();
+    }
     schedule([this](float dt) { update_bubble(dt); }, "update_bubble");
     playSound("sounds/shoot.wav");
-    if (currentKind == kRainbowKind) playSound("sounds/super_swap_tap.wav");
-}
-
-void GameLayer::usePropShots() {
-    struct Side {
-        bool& armed;
-        int& count;
-        engine::Sprite* button;
-        engine::Label* label;
-    };
-    for (const Side& side : {Side{leftPropArmed, leftPropCount, leftPropButton, leftPropLabel},
-                             Side{rightPropArmed, rightPropCount, rightPropButton, rightPropLabel}}) {
-        if (!side.armed) continue;
-        side.armed = false;
-        if (side.count < 2) {
-            side.count = 0;
-            if (side.label) side.label->setVisible(false);
-            if (side.button) side.button->setOpacity(128);
-            continue;
-        }
-        --side.count;
-        if (side.button) side.button->setTexture(kPropPicture);
-        if (side.label) side.label->setString(std::to_string(side.count));
-    }
+    if (board.currentKind == kRainbowKind) playSound("sounds/super_swap_tap.wav");
 }
 
 void GameLayer::update_bubble(const float dt) {
@@ -449,65 +374,20 @@ void GameLayer::update_bubble(const float dt) {
         unschedule("update_bubble");
         return;
     }
-    const float right = visibleOrigin.x + visibleSize.width - kRightWallInset;
-    const float left = visibleOrigin.x + kLeftWall;
-    for (int i = 0; i < kSubSteps && hitCell == grid::kNoCell; ++i) {
-        const engine::Vec2 p = shooterBubble->getPosition();
-        const double step = dt * kSubStepShare * flySpeed;
-        const double radians = flyAngle * kPi / 180.0;
-        const double nx = p.x + step * std::cos(radians);
-        const double ny = p.y - step * std::sin(radians);
-        if (nx >= right) {
-            flyAngle = 180.0f - flyAngle;
-            shooterBubble->setPosition(right, p.y);
-        } else if (nx <= left) {
-            flyAngle = 180.0f - flyAngle;
-            shooterBubble->setPosition(left, p.y);
-        } else {
-            shooterBubble->setPosition(static_cast<float>(nx), static_cast<float>(ny));
-        }
-        hitCell = get_collinsioncoord(shooterBubble->getPosition());
-        shooterBubble->lastPosition = shooterBubble->getPosition();
-        if (ny >= topLineY() && hitCell == grid::kNoCell) {
-            hitCell = landAtTop(shooterBubble->getPosition());
-            shooterBubble->setPosition(launchX, launchY);
-            if (hitCell == grid::kNoCell) {
-                abandonShot();
-                return;
-            }
-        }
-        if (hitCell == grid::kNoCell) {
-            setTouchEnabled(true);
-            continue;
-        }
-        unschedule("update_bubble");
-        condition_collinsion(hitCell, shooterBubble);
+    const shot_flight::FlightStep step = board.flyFrame(dt);
+    playOutcome();
+    shooterBubble->setPosition(board.flight.position);
+    shooterBubble->lastPosition = board.flight.last;
+    // Touches come back after every sub-step that met nothing; the gate
+    // still keeps them from firing until the launcher is back at rest.
+    if (step.freeSubSteps > 0) setTouchEnabled(true);
+    if (step.status == shot_flight::FlightStatus::Flying) return;
+    if (step.status == shot_flight::FlightStatus::Abandoned) {
+        abandonShot();
         return;
     }
-    flySpeed = std::min(flySpeed + kSpeedStep, maxFlySpeed);
-}
-
-engine::Vec2 GameLayer::landAtTop(const engine::Vec2& point) {
-    const engine::Vec2 cell = get_topcolinsion(point);
-    if (cell != grid::kNoCell || !g_LevelInfoData) return cell;
-    // Every row-0 cell under the shot is taken. Flying the same path again
-    // would loop for ever, so the shot takes the free cell nearest to it in
-    // the highest row that has one; every row above that row is full, so the
-    // cell hangs from it.
-    for (int row = 0; row < level_file::kRows; ++row) {
-        engine::Vec2 best = grid::kNoCell;
-        float bestDistance = 0.0f;
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            if (g_LevelInfoData->cells[row][column].occupied) continue;
-            const float distance = point.distance(getMapcoordinate(row, column));
-            if (best == grid::kNoCell || distance < bestDistance) {
-                best = cellPoint(row, column);
-                bestDistance = distance;
-            }
-        }
-        if (best != grid::kNoCell) return best;
-    }
-    return grid::kNoCell;
+    unschedule("update_bubble");
+    condition_collinsion(board.hitCell, shooterBubble);
 }
 
 void GameLayer::abandonShot() {
@@ -519,195 +399,78 @@ void GameLayer::abandonShot() {
 }
 
 engine::Vec2 GameLayer::get_collinsioncoord(const engine::Vec2& point) {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return grid::kNoCell;
-    const Circle shot(point, kShotRadius * scale);
-    for (int row = std::min(usedRows + 1, level_file::kRows - 1); row >= 0; --row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
-            if (!level->cells[row][column].occupied) continue;
-            const engine::Vec2 centre = getMapcoordinate(row, column);
-            if (!hitsCell(shot, centre, scale)) continue;
-            if (passThrough(row, column)) return grid::kNoCell;
-            return get_MapPosition111(nudgeBack(point, centre), row, column);
-        }
+    if (!board.hasLevel()) return grid::kNoCell;
+    const shot_flight::Contact contact = shot_flight::touch(point, board.level(), gridFrame(), board.usedRows);
+    if (contact.row < 0) return grid::kNoCell;
+    if (contact.passThrough) {
+        runRule([&contact](Board& b) { b.breakThrough(contact.row, contact.column); });
+        return grid::kNoCell;
     }
-    return grid::kNoCell;
-}
-
-engine::Vec2 GameLayer::nudgeBack(const engine::Vec2& point, const engine::Vec2& centre) const {
-    engine::Vec2 p = point;
-    const engine::Vec2 q = shooterBubble ? shooterBubble->lastPosition : point;
-    if (q.x > centre.x && p.x < centre.x) p.x = centre.x + 1.0f;
-    if (q.x < centre.x && p.x > centre.x) p.x = centre.x - 1.0f;
-    if (q.y > centre.y && p.y < centre.y) p.y = centre.y + 1.0f;
-    if (q.y < centre.y && p.y > centre.y) p.y = centre.y - 1.0f;
-    return p;
-}
-
-bool GameLayer::passThrough(const int row, const int column) {
-    LevelCell& cell = g_LevelInfoData->cells[row][column];
-    const engine::Vec2 at = cellPoint(row, column);
-    if (cell.typeID == kTransparentKind && cell.normalBubbleSubType <= 0) {
-        if (MySprite* sprite = getBubbleSprite(at); sprite && bubbleLayer) {
-            if (MySprite* copy = sprite->clone()) {
-                copy->setPosition(sprite->getPosition());
-                bubbleLayer->addChild(copy);
-                effect_clusteringsuccess(copy);
-            }
-        }
-        removeCell(at);
-        return true;
-    }
-    if (cell.typeID == kHolderKind && cell.normalBubbleSubType == kTargetSubType) {
-        // Cleared first, so emptying the cell below cannot free the item twice.
-        cell.normalBubbleSubType = -1;
-        init_babyheaderUp(at);
-        if (MySprite* sprite = getBubbleSprite(at)) {
-            sprite->subType = -1;
-            effect_cluster_score(sprite);
-        }
-        removeCell(at);
-        return true;
-    }
-    return false;
-}
-
-void GameLayer::removeCell(const engine::Vec2& cell) {
-    if (getBubbleSprite(cell)) {
-        remove_bubble(cell);
-    } else {
-        clear_bubble(static_cast<int>(cell.x), static_cast<int>(cell.y));
-    }
+    const engine::Vec2 last = shooterBubble ? shooterBubble->lastPosition : point;
+    return shot_flight::snapCell(point, last, contact.row, contact.column, board.level(), gridFrame());
 }
 
 engine::Vec2 GameLayer::get_topcolinsion(const engine::Vec2& point) {
-    const LevelInfoData* level = g_LevelInfoData;
-    if (!level) return grid::kNoCell;
-    const float r = static_cast<float>(static_cast<int>(kShotRadius * scale));
-    const float half = grid::kCellPitch * scale / 2.0f;
-    // The shot's band touches the bottom edge of every row-0 cell, so only the
-    // horizontal extents decide; touching edges count.
-    for (int column = 0; column < grid::kBoardColumns; ++column) {
-        const engine::Vec2 c = getMapcoordinate(0, column);
-        const bool overlaps = point.x + r >= c.x - half && point.x - r <= c.x + half;
-        if (overlaps && !level->cells[0][column].occupied) return cellPoint(0, column);
-    }
-    return grid::kNoCell;
+    if (!board.hasLevel()) return grid::kNoCell;
+    return shot_flight::topCell(point, board.level(), gridFrame());
 }
 
 // --- Landing --------------------------------------------------------------------
 
-void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite* shot) {
-    add_snap_bubble(cell, shot);
-    resetShotNotes();
-    const int row = static_cast<int>(cell.x);
-    const int column = static_cast<int>(cell.y);
-    // A neighbour of the last stored row is below the model: the shot was not
-    // kept (add_snap_bubble logged it), so there is nothing to match.
-    if (!grid::isInGrid(row, column)) {
-        advanceQueue();
-        scheduleSettling();
-        return;
-    }
-    const bool special = flyKind == kRainbowKind || flyKind == kBombShot || flyKind == kFireShot ||
-                         flyKind == kHammerShot;
-    if (flyKind == kRainbowKind) {
-        addRainbowParticle(cell);
-        find_around_rainbow(row, column);
-    } else if (flyKind == kFireShot) {
-        find_oneAround(row, column);
-    } else if (flyKind == kBombShot || flyKind == kHammerShot) {
-        if (flyKind == kHammerShot) hammerShot = hammerFall = true;
-        find_twoAround(row, column);
-    } else {
-        find_bubbleset(cell, flyKind, true, true, false);
-        findChangerGroup();
-    }
-    runLandingEffects(cell, special);
-    if (special) {
-        landSpecialShot(cell);
-        runTransparentRule(cell);
-        // The hammer's notes end with its landing: the turn's floating search
-        // must not drop the board's eggs and balloons.
-        hammerShot = hammerFall = eggFound = false;
-    } else if (groupPops()) {
-        runPopTurnRules();
-        process_findingbubble(cell);
-    } else {
-        update_comboCount(0.0f);
-        if (blackFound) doCollideBallLogic(cell);
-    }
-    runTurnRules();
-    advanceQueue();
-    update_bottomlineUp();
+void GameLayer::condition_collinsion(const engine::Vec2& cell, MySprite*) {
+    board.condition_collinsion(cell);
+    playOutcome();
     // A death bubble has decided the level: no settling, so no win test of
     // the turn can override the loss.
-    if (deathStruck) return;
+    if (board.deathStruck && grid::isInGrid(static_cast<int>(cell.x), static_cast<int>(cell.y))) return;
     scheduleSettling();
 }
 
-void GameLayer::advanceQueue() {
-    if (switchMode) {
-        process_findbubble1();
-    } else {
-        process_findbubble();
+void GameLayer::add_snap_bubble(const engine::Vec2& cell, MySprite*) {
+    runRule([&cell](Board& b) { b.add_snap_bubble(cell); });
+}
+
+void GameLayer::showSnap(const board_outcome::Event& e) {
+    const int row = static_cast<int>(e.cell.x);
+    const int column = static_cast<int>(e.cell.y);
+    if (!grid::isInGrid(row, column)) {
+        engine::logOnce("PLAY: shot landed outside the board at (%d, %d); not kept", row, column);
+        return;
     }
+    if (!bubbleLayer || !e.shown) return;
+    MySprite* bubble = createShootBubble(e.kind);
+    if (!bubble) bubble = MySprite::createForKind(e.kind, -1, row, column);
+    if (!bubble) return;
+    bubble->row = row;
+    bubble->col = column;
+    bubble->setPosition(getBubblePosition(row, column));
+    bubbleLayer->addChild(bubble, 0, grid::getBubbleTag(row, column));
 }
 
-bool GameLayer::groupPops() const {
-    const int size = static_cast<int>(matchList.size());
-    if (!colourChangerFound) return size >= 3;
-    const int changers = std::min(static_cast<int>(colourChangerList.size()), kMaxCountedChangers);
-    return size - changers >= 2;
+void GameLayer::showWobble(const board_outcome::Event& e) {
+    MySprite* sprite = getBubbleSprite(e.cell);
+    if (!sprite) return;
+    // Directions of the six neighbours in table order: up-left, up-right,
+    // left, right, down-left, down-right.
+    const float m = e.delay;
+    const engine::Vec2 push[grid::kNeighbourCount] = {{-m, m}, {m, m}, {-m, 0.0f}, {m, 0.0f}, {-m, -m}, {m, -m}};
+    const engine::Vec2 way = push[e.amount];
+    sprite->runAction(engine::Sequence::create(engine::MoveBy::create(kWobbleOutSec, way),
+                                               engine::MoveBy::create(kWobbleBackSec, -way)));
 }
 
-void GameLayer::resetShotNotes() {
-    // The floating list too: a fall inside the landing must only see what
-    // the landing put there.
-    for (CellList* list : {&matchList, &workList, &floatList, &colourChangerList, &ufoList, &bowList, &brushList,
-                           &transparentList, &dartList, &cloudList, &umbrellaParts, &umbrellaCells, &balloonList,
-                           &randomList, &eggList})
-        list->clear();
-    for (bool* flag : {&colourChangerFound, &neighbourNotesClosed, &lightningFound, &ufoFound, &bowFound,
-                       &brushFound, &blackFound, &transparentFound, &dartFound, &cloudFound, &umbrellaFound,
-                       &bombFound, &magnifierFound, &balloonFound, &randomFound, &deathFound, &giftFound,
-                       &changerFound, &eggFound, &hammerShot, &hammerFall})
-        *flag = false;
-    lightningCell = bombCell = magnifierCell = changerCell = grid::kNoCell;
+void GameLayer::showReload(const board_outcome::Event& e) {
+    reload();
+    if (e.value < 1 && shooterBubble) shooterBubble->setVisible(false);
 }
 
-void GameLayer::addRainbowParticle(const engine::Vec2& cell) {
+void GameLayer::showRainbowParticle(const board_outcome::Event& e) {
     if (!bubbleLayer) return;
     engine::ParticleSystem* particle = TAVO_GAME_LIB::CacheHelper::createParticleEffect(kRainbowParticle);
     if (!particle) return;
-    particle->setPosition(getBubblePosition(static_cast<int>(cell.x), static_cast<int>(cell.y)));
+    particle->setPosition(getBubblePosition(static_cast<int>(e.cell.x), static_cast<int>(e.cell.y)));
     particle->setAutoRemoveOnFinish(true);
     bubbleLayer->addChild(particle, 2);
-}
-
-void GameLayer::add_snap_bubble(const engine::Vec2& cell, MySprite*) {
-    const int row = static_cast<int>(cell.x);
-    const int column = static_cast<int>(cell.y);
-    if (grid::isInGrid(row, column) && g_LevelInfoData && bubbleLayer) {
-        // A level may hand the launcher a kind it has no launcher picture
-        // for; the board still gets that kind's own bubble.
-        MySprite* bubble = createShootBubble(flyKind);
-        if (!bubble) bubble = MySprite::createForKind(flyKind, -1, row, column);
-        if (bubble) {
-            bubble->row = row;
-            bubble->col = column;
-            bubble->setPosition(getBubblePosition(row, column));
-            bubbleLayer->addChild(bubble, 0, grid::getBubbleTag(row, column));
-        }
-        LevelCell& model = g_LevelInfoData->cells[row][column];
-        model.occupied = true;
-        model.typeID = flyKind;
-        effect_addbubblearound(cell, 2);
-    } else {
-        engine::logOnce("PLAY: shot landed outside the board at (%d, %d); not kept", row, column);
-    }
-    reload();
-    if (shotsLeft < 1 && shooterBubble) shooterBubble->setVisible(false);
 }
 
 engine::Vec2 GameLayer::nextBubblePlace() const {
@@ -730,7 +493,7 @@ void GameLayer::reload() {
     }
     if (!nextBubble) return;
     nextBubble->stopAllActions();
-    if (switchMode && thirdBubble) {
+    if (board.switchMode && thirdBubble) {
         const engine::Vec2 thirdPlace = thirdBubblePlace();
         nextBubble->setPosition(thirdPlace);
         nextBubble->runAction(jumpTo(nextPlace));
@@ -751,13 +514,18 @@ void GameLayer::translate_bubble(const engine::Vec2& cell, MySprite* sprite) {
 void GameLayer::translate_bubble111(const engine::Vec2& cell, MySprite* sprite) {
     const int row = static_cast<int>(cell.x);
     const int column = static_cast<int>(cell.y);
-    if (!sprite || !bubbleLayer || !g_LevelInfoData || !grid::isInGrid(row, column)) return;
+    if (!sprite || !bubbleLayer || !board.hasLevel() || !grid::isInGrid(row, column)) return;
     const engine::RefPtr<MySprite> hold(sprite);
-    if (MySprite* old = getBubbleSprite(cell); old && old != sprite) remove_bubble(cell);
-    LevelCell& model = g_LevelInfoData->cells[row][column];
-    model.occupied = true;
-    model.typeID = sprite->kind;
-    model.normalBubbleSubType = sprite->subType;
+    if (getBubbleSprite(cell) == sprite) return;
+    runRule([&](Board& b) { b.translateTo(cell, sprite->kind, sprite->subType, board_outcome::Step::Paint, false); });
+    placeSprite(cell, sprite);
+}
+
+void GameLayer::placeSprite(const engine::Vec2& cell, MySprite* sprite) {
+    const int row = static_cast<int>(cell.x);
+    const int column = static_cast<int>(cell.y);
+    if (!sprite || !bubbleLayer) return;
+    const engine::RefPtr<MySprite> hold(sprite);
     if (sprite->getParent()) sprite->removeFromParentAndCleanup(false);
     sprite->row = row;
     sprite->col = column;
@@ -765,28 +533,7 @@ void GameLayer::translate_bubble111(const engine::Vec2& cell, MySprite* sprite) 
     bubbleLayer->addChild(sprite, 0, grid::getBubbleTag(row, column));
 }
 
-void GameLayer::effect_addbubblearound(const engine::Vec2& cell, int depth) {
-    if (depth <= 0 || !g_LevelInfoData) return;
-    const float m = kWobbleUnit * static_cast<float>(depth);
-    // Directions of the six neighbours in table order: up-left, up-right,
-    // left, right, down-left, down-right.
-    const engine::Vec2 push[grid::kNeighbourCount] = {{-m, m}, {m, m}, {-m, 0.0f}, {m, 0.0f}, {-m, -m}, {m, -m}};
-    const int row = static_cast<int>(cell.x);
-    const int column = static_cast<int>(cell.y);
-    const engine::Vec2* table = grid::isOddRow(row) ? oddNeighbours : evenNeighbours;
-    for (int i = 0; i < grid::kNeighbourCount; ++i) {
-        const int r = row + static_cast<int>(table[i].x);
-        const int c = column + static_cast<int>(table[i].y);
-        if (!grid::isOccupiedCell(*g_LevelInfoData, r, c)) continue;
-        if (g_LevelInfoData->cells[r][c].normalBubbleSubType == kNoWobbleSubType) continue;
-        const engine::Vec2 neighbour = cellPoint(r, c);
-        MySprite* sprite = getBubbleSprite(neighbour);
-        if (!sprite) continue;
-        // The decrease carries over: only the first neighbour passes the
-        // wobble on to its own neighbours.
-        --depth;
-        effect_addbubblearound(neighbour, depth);
-        sprite->runAction(engine::Sequence::create(engine::MoveBy::create(kWobbleOutSec, push[i]),
-                                                   engine::MoveBy::create(kWobbleBackSec, -push[i])));
-    }
+void GameLayer::effect_addbubblearound(const engine::Vec2&, int) {
+    // The wobble belongs to a landing: the board lists it with the landing's
+    // outcome, and a landing alone shows it.
 }

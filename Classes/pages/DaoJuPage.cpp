@@ -18,11 +18,7 @@ constexpr int kGiftSkeletonZ = 10000;
 constexpr int kParticleZ = 1100;
 constexpr int kCentreAlign = 4;
 
-GameLayer* currentGameLayer() {
-    UILayer* ui = UILayer::getCurrent();
-    GameLayerPage* page = ui ? ui->getGameLayerPage() : nullptr;
-    return page ? page->getGameLayer() : nullptr;
-}
+GameLayer* currentGameLayer() { return GameLayerPage::runningGameLayer(); }
 
 // Failures on the current level, 0 outside the record's level range.
 int currentFailures() {

@@ -10,8 +10,11 @@
 #include "engine/sprite/Sprite.h"
 #include "game/GameLayer.h"
 #include "game/LevelInfoData.h"
+#include "pages/CurtainPage.h"
+#include "pages/DaoJuPage.h"
 #include "pages/GameMainPage.h"
 #include "pages/PausePage.h"
+#include "pages/SettlementPage.h"
 #include "ui/UIData.h"
 #include "ui/UILayer.h"
 
@@ -23,11 +26,39 @@ constexpr int kBannerPosition = 4;
 constexpr int kFirstGameLevel = 1;
 constexpr int kGoldChanceFromLevel = 8;
 constexpr int kGoldChanceStep = 10;
+constexpr int kHintPageZOrder = 100;
 
 }  // namespace
 
 GameLayerPage* GameLayerPage::create(const int level) {
     return createdPage(new GameLayerPage(level));
+}
+
+GameLayer* GameLayerPage::runningGameLayer() {
+    UILayer* ui = UILayer::getCurrent();
+    GameLayerPage* page = ui ? ui->getGameLayerPage() : nullptr;
+    return page ? page->getGameLayer() : nullptr;
+}
+
+void GameLayerPage::showResult(const bool won) {
+    UILayer* ui = UILayer::getCurrent();
+    SettlementPage* page = ui ? SettlementPage::create(won) : nullptr;
+    if (!page) return;
+    ui->popup(page, SettlementPage::kZOrder, true, false);
+}
+
+bool GameLayerPage::openGiftDialog(const bool left, const bool gold) {
+    UILayer* ui = UILayer::getCurrent();
+    DaoJuPage* dialog = ui ? DaoJuPage::create(left, gold) : nullptr;
+    if (!dialog) return false;
+    ui->popup(dialog, DaoJuPage::kZOrder, true, true);
+    return true;
+}
+
+void GameLayerPage::showHint(const int kind) {
+    UILayer* ui = UILayer::getCurrent();
+    if (!ui) return;
+    ui->popup(CurtainPage::create(kind), kHintPageZOrder, true, false);
 }
 
 GameLayerPage::GameLayerPage(const int level) : UIPage(kForm, false), level(level) {
@@ -73,7 +104,7 @@ bool GameLayerPage::initLevelInfo() {
 }
 
 void GameLayerPage::addGameLayer() {
-    auto* layer = new GameLayer();
+    auto* layer = new GameLayer(this);
     if (!layer->init()) {
         layer->release();
         engine::log("GAME: the play layer of level %d could not be built", level);
@@ -125,7 +156,7 @@ bool GameLayerPage::isCovered() const {
 }
 
 bool GameLayerPage::openPause() {
-    if (!gameLayer || gameLayer->levelResult != 0 || gameLayer->getrunningtouchAction() >= 1) return false;
+    if (!gameLayer || gameLayer->board.levelResult != 0 || gameLayer->getrunningtouchAction() >= 1) return false;
     const engine::Node* button = getNodeIn(kPauseBlock, false);
     if (button && !button->isVisible()) return false;
     UILayer* ui = UILayer::getCurrent();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "game/PlayHud.h"
 #include "ui/UIPage.h"
 
 class GameLayer;
@@ -15,7 +16,7 @@ class ProgressTimer;
 
 namespace TAVO_GAME_LIB {
 
-class GameLayerPage : public UIPage {
+class GameLayerPage : public UIPage, public PlayHud {
 public:
     static constexpr int kForm = 3;
     static constexpr int kPlayBlock = 1;
@@ -27,6 +28,9 @@ public:
     static constexpr int kProgressBlock = 11;
 
     static GameLayerPage* create(int level);
+    // The play layer of the in-play page on the running UI layer; null when
+    // no level is being played.
+    static GameLayer* runningGameLayer();
 
     void onOpShowReady() override;
     void onExit() override;
@@ -55,6 +59,19 @@ public:
     bool isHurryIntro() const { return hurryIntro; }
     // The play layer clears it when the board has arrived.
     void setHurryIntro(bool hurry) { hurryIntro = hurry; }
+    // What the play layer asks of its page.
+    engine::Size topBarSize() const override { return getTopSize(); }
+    engine::Node* scoreTextNode() const override { return getPandanScoreTextNode(); }
+    engine::Node* targetTextNode() const override { return getPandanTextNode(); }
+    engine::Node* starBarNode() override { return getNodeIn(kProgressBlock, false); }
+    engine::Node* targetTitleNode() const override { return getPandanTitle(); }
+    engine::Node* targetCounterNode() const override { return getPandanNode(); }
+    void setPlayTouches(bool on) override { setTouchEnable(on); }
+    void boardArrived() override { setHurryIntro(false); }
+    void showResult(bool won) override;
+    bool openGiftDialog(bool left, bool gold) override;
+    void showHint(int kind) override;
+
     // Pops up the pause dialog, only while the level is being played and
     // the play layer runs no touch action; false when nothing opened.
     bool openPause();

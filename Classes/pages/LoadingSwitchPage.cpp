@@ -32,9 +32,7 @@ void LoadingSwitchPage::finish() {
 }
 
 void LoadingSwitchPage::notifyCurtainReady() {
-    UILayer* ui = UILayer::getCurrent();
-    GameLayerPage* page = ui ? ui->getGameLayerPage() : nullptr;
-    GameLayer* layer = page ? page->getGameLayer() : nullptr;
+    GameLayer* layer = GameLayerPage::runningGameLayer();
     if (!layer) {
         engine::log("SWITCH: no play layer behind the curtain to start");
         return;

@@ -27,11 +27,7 @@ constexpr long long kMaxRunFrames = 60LL * 60 * 10;
 // page is on screen in the final state.
 constexpr long long kFramesAfterResult = 90;
 
-GameLayer* runningLayer() {
-    UILayer* ui = UILayer::getCurrent();
-    GameLayerPage* page = ui ? ui->getGameLayerPage() : nullptr;
-    return page ? page->getGameLayer() : nullptr;
-}
+GameLayer* runningLayer() { return GameLayerPage::runningGameLayer(); }
 
 bool coverIsOpen() {
     const std::vector<std::string> pages = openPageNames();
@@ -54,10 +50,7 @@ std::string botRunLine(const BotRunResult& r) {
 }
 
 int starsForScore(const int score, const int star1, const int star2, const int star3) {
-    if (score < star1) return 0;
-    if (score < star2) return 1;
-    if (score < star3) return 2;
-    return 3;
+    return Board::starsForScore(score, star1, star2, star3);
 }
 
 void startRunningLevelCurtain() {
@@ -162,12 +155,12 @@ void BotSession::watchRun(const long long frame) {
         return;
     }
     if (!layer || !g_LevelInfoData) return;
-    if (layer->levelResult != 0 && !_decided) {
+    if (layer->board.levelResult != 0 && !_decided) {
         _decided = true;
-        _current.shotsLeft = layer->shotsLeft;
+        _current.shotsLeft = layer->board.shotsLeft;
     }
     if (_decided && (layer->resultShown || layer->failPageShown)) {
-        finishRun(layer->levelResult == 1 ? "won" : "lost", frame);
+        finishRun(layer->board.levelResult == 1 ? "won" : "lost", frame);
         return;
     }
     _bot->beforeFrame(_input);
@@ -186,8 +179,8 @@ void BotSession::finishRun(const char* result, const long long frame) {
         r.targets = level->targetCount;
     }
     if (const GameLayer* layer = runningLayer()) {
-        r.freedTargets = layer->freedTargets;
-        if (!_decided) r.shotsLeft = layer->shotsLeft;
+        r.freedTargets = layer->board.freedTargets;
+        if (!_decided) r.shotsLeft = layer->board.shotsLeft;
     }
     r.stars = r.result == "won" ? starsForScore(r.score, r.star1, r.star2, r.star3) : 0;
     r.frames = frame - _runStartFrame;

@@ -43,25 +43,26 @@ bool readRunningPlayLayer(PlayState& s) {
     GameLayer* layer = page ? page->getGameLayer() : nullptr;
     if (!layer) return false;
     s.level = page->getLevel();
-    s.levelResult = layer->levelResult;
-    s.shotsLeft = layer->shotsLeft;
+    const Board& board = layer->board;
+    s.levelResult = board.levelResult;
+    s.shotsLeft = board.shotsLeft;
     s.g_nscore = g_nscore;
-    s.freedTargets = layer->freedTargets;
+    s.freedTargets = board.freedTargets;
     s.targetCount = g_LevelInfoData ? g_LevelInfoData->targetCount : 0;
-    s.boardRows = layer->boardRows;
-    s.usedRows = layer->usedRows;
-    s.scrollRows = layer->scrollRows;
-    s.comboCount = layer->comboCount;
-    s.currentKind = layer->currentKind;
-    s.nextKind = layer->nextKind;
-    s.thirdKind = layer->thirdKind;
+    s.boardRows = board.boardRows;
+    s.usedRows = board.usedRows;
+    s.scrollRows = board.scrollRows;
+    s.comboCount = board.comboCount;
+    s.currentKind = board.currentKind;
+    s.nextKind = board.nextKind;
+    s.thirdKind = board.thirdKind;
     // Boosters
-    s.leftPropType = layer->leftPropType;
-    s.leftPropCount = layer->leftPropCount;
-    s.leftPropArmed = layer->leftPropArmed;
-    s.rightPropType = layer->rightPropType;
-    s.rightPropCount = layer->rightPropCount;
-    s.rightPropArmed = layer->rightPropArmed;
+    s.leftPropType = board.leftProp.type;
+    s.leftPropCount = board.leftProp.count;
+    s.leftPropArmed = board.leftProp.armed;
+    s.rightPropType = board.rightProp.type;
+    s.rightPropCount = board.rightProp.count;
+    s.rightPropArmed = board.rightProp.armed;
     // --- end of Boosters
     return true;
 }

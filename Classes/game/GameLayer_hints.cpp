@@ -14,10 +14,9 @@
 #include "engine/sprite/Sprite.h"
 #include "models/AniPlayer.h"
 #include "models/CacheHelper.h"
-#include "pages/CurtainPage.h"
+#include "game/PlayHud.h"
 #include "ui/ScenesHelper.h"
 #include "ui/UIData.h"
-#include "ui/UILayer.h"
 
 using TAVO_GAME_LIB::UserDataManager;
 
@@ -33,7 +32,6 @@ constexpr int kRightTeaserFirst = 64;
 constexpr int kTeaserStages = 7;
 constexpr int kLastTeaserStage = kTeaserStages - 1;
 constexpr int kGoldChanceStep = 10;
-constexpr int kHintPageZOrder = 100;
 constexpr int kSwipeHintZOrder = 1000;
 constexpr int kSwapHintZOrder = 25;
 constexpr int kGiftZOrder = 100;
@@ -87,12 +85,6 @@ engine::SkeletonAnimation* slideInGiftBox(GameLayer& layer, const GiftSide& side
     return box;
 }
 
-void popUpHintPage(const int kind) {
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    if (!ui) return;
-    ui->popup(TAVO_GAME_LIB::CurtainPage::create(kind), kHintPageZOrder, true, false);
-}
-
 }  // namespace
 
 int GameLayer::hintPageKind(const int level) {
@@ -114,12 +106,12 @@ int GameLayer::teaserStage(const int level, const bool left) {
 bool GameLayer::hasFiredShot() const {
     // The pre-level extra shots are only counted once the sign has brought them.
     // A landing counts even when bonus shots since brought the count back.
-    const int untouched = startShots + (extraShotsGiven ? addBubbleCount : 0);
-    return shotsLanded > 0 || shotsLeft != untouched;
+    const int untouched = board.startShots + (extraShotsGiven ? addBubbleCount : 0);
+    return board.shotsLanded > 0 || board.shotsLeft != untouched;
 }
 
 void GameLayer::add_readytitle() {
-    if (switchMode && switchSignSprite) {
+    if (board.switchMode && switchSignSprite) {
         switchSignSprite->setVisible(true);
         switchSignSprite->runAction(engine::MoveTo::create(
             0.3f, engine::Vec2(0.1f * visibleSize.width + visibleOrigin.x,
@@ -135,17 +127,18 @@ void GameLayer::add_readytitle() {
             addChild(swipeHint, kSwipeHintZOrder);
         }
     }
-    if (const int kind = hintPageKind(level)) popUpHintPage(kind);
+    if (const int kind = hintPageKind(level); kind && _hud) _hud->showHint(kind);
 
     UserDataManager::gameGoldPresentChance += kGoldChanceStep;
     if (level > kLeftGiftAbove && !leftGift) leftGift = slideInGiftBox(*this, kLeftSide, leftGiftGold);
     if (level > kRightGiftAbove && !rightGift) rightGift = slideInGiftBox(*this, kRightSide, rightGiftGold);
+    noteGiftBoxes();
 
     if (teaserStage(level, true) >= 0) {
         scheduleOnce([this](float) { showLeftFlowerAction(); }, kTeaserDelaySec, "showLeftFlowerAction");
     } else if (teaserStage(level, false) >= 0) {
         scheduleOnce([this](float) { showRightFlowerAction(); }, kTeaserDelaySec, "showRightFlowerAction");
-    } else if (!extMode) {
+    } else if (!board.extMode) {
         switchOnIntroTouches();
     }
 }
@@ -178,7 +171,7 @@ namespace {
 // The teaser of one side. On the run's last level the teaser hops once and
 // then gives way to a plain gift box at its resting place, stored in `gift`.
 void showFlower(GameLayer& layer, const bool left, engine::SkeletonAnimation*& gift) {
-    if (!layer.extMode) layer.switchOnIntroTouches();
+    if (!layer.board.extMode) layer.switchOnIntroTouches();
     const int stage = GameLayer::teaserStage(currentLevel(), left);
     if (stage < 0 || layer.giftTeaser) return;
     TAVO_GAME_LIB::Animation* animation = TAVO_GAME_LIB::ScenesHelper::getInstance()->getAniByClassName(kTeaserClass);
@@ -209,6 +202,7 @@ void showFlower(GameLayer& layer, const bool left, engine::SkeletonAnimation*& g
         gift->setPosition(rest);
         gift->setScale(kGiftScale);
         layer.addChild(gift, kGiftZOrder);
+        layer.noteGiftBoxes();
     };
 }
 

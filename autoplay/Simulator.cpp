@@ -1,0 +1,221 @@
+#include "Simulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "base/Rand48.h"
+#include "game/BubbleKinds.h"
+#include "game/LevelInfoData.h"
+
+namespace autoplay {
+
+namespace {
+
+using board_outcome::Event;
+using board_outcome::Step;
+
+constexpr float kFrameSec = 1.0f / 60.0f;
+constexpr int kMaxFlightFrames = 600;
+constexpr float kAimMargin = 70.0f;
+constexpr int kVolleyPoints = 120;
+constexpr int kGoldChanceStep = 10;
+constexpr int kLeftGiftAbove = 35;
+constexpr int kRightGiftAbove = 70;
+constexpr int kLeftTeaserLast = 35;
+constexpr int kRightTeaserLast = 70;
+
+// The game's frames between the moments of a turn, as the scheduler and the
+// actions count them at 60 frames a second.
+constexpr int kFireToFlight = 3;    // the 0.05 s before the shot leaves
+constexpr int kReloadFrames = 18;   // the launcher's 0.3 s reload jump
+constexpr int kSettleFrames = 2;    // the settling and the result test
+constexpr int kWobbleFrames = 21;   // a landing's wobble, 0.35 s
+constexpr int kScrollDelayFrames = 9;
+constexpr int kScrollRowFrames = 6;
+constexpr int kGiftFlightFrames = 36;
+constexpr int kShakeFrames = 18;
+constexpr int kSwapFrames = 12;
+constexpr int kComboResetFrames = 300;  // the combo's 5 s
+constexpr int kShownRows = 11;
+
+int secondsToFrames(const double seconds) { return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6)); }
+
+struct TurnTime {
+    int restFrames = kReloadFrames;  // from the landing to the board at rest
+    int readyFrames = 0;             // from the landing to the next decision
+};
+
+// How long the game takes from a landing to the next decision, from what
+// the landing did.
+void addToTurn(const board_outcome::Outcome& outcome, TurnTime& time) {
+    for (const Event& e : outcome.events) {
+        switch (e.step) {
+            case Step::Zoom: {
+                const double down = static_cast<double>(e.value - kShownRows) * 0.15;
+                time.restFrames = std::max(time.restFrames, secondsToFrames(down + 0.75 + down / 2.0));
+                break;
+            }
+            case Step::BoardUp: time.restFrames = std::max(time.restFrames, secondsToFrames(0.07)); break;
+            case Step::ScrollDown:
+                time.readyFrames = std::max(time.readyFrames, std::max(kWobbleFrames, time.restFrames + kSettleFrames) +
+                                                                  kScrollDelayFrames + e.value * kScrollRowFrames);
+                break;
+            case Step::GiftFlight: time.readyFrames = std::max(time.readyFrames, kGiftFlightFrames + 1); break;
+            case Step::Shake: time.readyFrames = std::max(time.readyFrames, kShakeFrames + 1); break;
+            default: break;
+        }
+    }
+}
+
+// The gift boxes the level's intro brings, drawing the gold chance of each
+// from the play stream as the intro does.
+void openIntro(Board& board, TAVO_GAME_LIB::Rand48& random, const int level, const int goldChance) {
+    const int chance = goldChance + kGoldChanceStep;
+    if (level > kLeftGiftAbove) {
+        random.canHappen(chance, 100);
+        board.leftGiftBox = true;
+    }
+    if (level > kRightGiftAbove) {
+        random.canHappen(chance, 100);
+        board.rightGiftBox = true;
+    }
+    // The last teaser level of each run turns its teaser into a plain box.
+    if (level == kLeftTeaserLast) board.leftGiftBox = true;
+    if (level == kRightTeaserLast) board.rightGiftBox = true;
+}
+
+// The boosters a landing's gift bubbles throw arrive before the next
+// decision: the autoplayer waits for them as a player sees them land.
+void deliverGifts(Board& board, const board_outcome::Outcome& outcome) {
+    for (const Event& e : outcome.events)
+        if (e.step == Step::GiftFlight) board.giftArrived(e.value, e.amount);
+}
+
+bool wantsLateSettling(const board_outcome::Outcome& outcome) {
+    for (const Event& e : outcome.events)
+        if (e.step == Step::SettleLater) return true;
+    return false;
+}
+
+}  // namespace
+
+BoardScreen headlessScreen(const float ropeHeight) {
+    BoardScreen screen;
+    screen.origin = engine::Vec2(0.0f, 0.0f);
+    screen.width = 720.0f;
+    screen.height = 1280.0f;
+    screen.scale = 1.0f;
+    screen.ropeHeight = ropeHeight;
+    screen.hasRope = ropeHeight > 0.0f;
+    return screen;
+}
+
+int starsFor(const LevelInfoData& level, const int score) {
+    return Board::starsForScore(score, level.star1, level.star2, level.star3);
+}
+
+RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimOptions& options, DecisionSource& source,
+                   const std::function<void(const Board&)>& onTurn) {
+    auto record = std::make_unique<LevelInfoData>(input);
+    TAVO_GAME_LIB::Rand48 random(options.seed);
+    Board board(record.get(), random, false, false);
+    board.build(options.screen);
+    openIntro(board, random, levelNumber, options.goldGiftChance);
+
+    RunResult run;
+    run.shotsGiven = record->remainingBubble;
+    run.targets = record->targetCount;
+    long long frame = 0;
+    long long lastCombo = 0;
+    int score = 0;
+    bool decided = false;
+    for (int turn = 0; turn < options.maxTurns && !decided; ++turn) {
+        const Decision decision = source.next(board);
+        ++frame;
+        if (decision.kind == Decision::Kind::None) break;
+        if (decision.kind == Decision::Kind::Arm) {
+            PropSlot& slot = board.prop(decision.left);
+            if (!board.prop(!decision.left).armed && slot.type >= 0 && slot.count >= 1) {
+                if (slot.armed) {
+                    board.disarm(decision.left);
+                } else {
+                    board.arm(decision.left);
+                }
+            }
+            continue;
+        }
+        if (decision.kind == Decision::Kind::Swap) {
+            if (board.shotsLeft > 1 && !board.leftProp.armed && !board.rightProp.armed) {
+                board.swapShooterKinds();
+                frame += kSwapFrames;
+            }
+            continue;
+        }
+        const engine::Vec2 launch = board.launchPoint();
+        const float angle = aimAngle(board, decision.touch);
+        if (decision.touch.y <= launch.y + kAimMargin || angle < shot_flight::kMinFireAngle ||
+            angle >= shot_flight::kMaxFireAngle)
+            continue;
+        board.fire();
+        ++run.shotsFired;
+        frame += kFireToFlight;
+        board.usePropShots();
+        board.startFlight(angle);
+        shot_flight::FlightStep step;
+        for (int f = 0; f < kMaxFlightFrames; ++f) {
+            step = board.flyFrame(kFrameSec);
+            ++frame;
+            score += board.outcome.points;
+            if (step.status != shot_flight::FlightStatus::Flying) break;
+        }
+        TurnTime time;
+        if (step.status == shot_flight::FlightStatus::Landed) {
+            // The combo goes back to nothing five seconds after it last grew.
+            if (frame - lastCombo >= kComboResetFrames) board.update_comboCount();
+            board.condition_collinsion(step.cell);
+            const board_outcome::Outcome landing = board.outcome;
+            score += landing.points;
+            for (const Event& e : landing.events)
+                if (e.step == Step::ComboUp) lastCombo = frame;
+            addToTurn(landing, time);
+            if (board.deathStruck) {
+                run.result = "lost";
+                decided = true;
+                break;
+            }
+            deliverGifts(board, landing);
+            const bool late = wantsLateSettling(landing);
+            board.update_floating();
+            score += board.outcome.points;
+            board.update_checkstate(board.restingLayerY());
+            addToTurn(board.outcome, time);
+            if (late && board.levelResult == 1) {
+                board.settleAfterNewBubbles();
+                score += board.outcome.points;
+            }
+        } else if (step.status == shot_flight::FlightStatus::Abandoned) {
+            board.update_floating();
+            score += board.outcome.points;
+            board.update_checkstate(board.restingLayerY());
+        }
+        frame += std::max(time.restFrames + kSettleFrames, time.readyFrames);
+        if (onTurn) onTurn(board);
+        if (board.levelResult == 1) {
+            run.result = "won";
+            score += kVolleyPoints * board.shotsLeft;
+            decided = true;
+        } else if (board.levelResult == -1) {
+            run.result = "lost";
+            decided = true;
+        }
+    }
+    run.shotsLeft = board.shotsLeft;
+    run.score = score;
+    run.freedTargets = board.freedTargets;
+    run.stars = run.result == "won" ? starsFor(*record, score) : 0;
+    run.frames = frame;
+    return run;
+}
+
+}  // namespace autoplay

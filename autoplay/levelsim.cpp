@@ -1,0 +1,329 @@
+// levelsim: plays levels on the board model alone, with the autoplayer or
+// with the decisions of a recorded session, and writes the run table the
+// desktop program's autoplayer writes.
+//
+//   levelsim --levels 1-100 [--skill strong,weak] [--runs N] [--seed S] [--report FILE.csv]
+//   levelsim --level-file FILE --level N ...      a level file of one's own
+//   levelsim --script RECORDED.txt                the decisions of a --record file
+//   levelsim --assets DIR                         default: "assets" next to the program
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Autoplayer.h"
+#include "RecordedDecisions.h"
+#include "Simulator.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "game/LevelInfoData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLevel = 1700;
+constexpr long long kMaxInputBytes = 16LL << 20;
+constexpr const char* kRopePicture = "img/sehngzi.png";
+
+struct Options {
+    std::vector<int> levels;
+    std::vector<std::string> skills;
+    int runs = 1;
+    long seed = 1;
+    bool hasSeed = false;
+    std::string report;
+    std::string assets;
+    std::string levelFile;
+    std::string script;
+    bool quiet = false;
+};
+
+const char* kUsage =
+    "usage: levelsim (--levels A-B[,C...] | --level N | --script FILE) [options]\n"
+    "  --levels A-B,C     levels to play, in order\n"
+    "  --level N          one level\n"
+    "  --level-file FILE  play FILE (a level file) as the level given by --level\n"
+    "  --script FILE      the decisions of a session recorded with bubbles --record\n"
+    "  --skill S[,S...]   strong, average or weak (default strong)\n"
+    "  --runs N           seeded runs per level and skill (default 1)\n"
+    "  --seed S           the base seed (default 1; a script brings its own)\n"
+    "  --report FILE      the run table (CSV); default: standard output\n"
+    "  --assets DIR       the generated assets (default: assets next to the program)\n"
+    "  --quiet            no progress lines\n";
+
+bool toLong(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size()) return false;
+    out = value;
+    return true;
+}
+
+bool parseLevels(const std::string& text, std::vector<int>& out) {
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        const std::string::size_type dash = item.find('-');
+        long first = 0;
+        long last = 0;
+        if (dash == std::string::npos) {
+            if (!toLong(item, first)) return false;
+            last = first;
+        } else if (!toLong(item.substr(0, dash), first) || !toLong(item.substr(dash + 1), last)) {
+            return false;
+        }
+        if (first < 1 || last > kMaxLevel || first > last) return false;
+        for (long level = first; level <= last; ++level) out.push_back(static_cast<int>(level));
+    }
+    return !out.empty();
+}
+
+bool parseArgs(const int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--levels" || arg == "--level") {
+            if (!value(v) || !parseLevels(v, o.levels)) {
+                if (error.empty()) error = arg + ": levels are 1-" + std::to_string(kMaxLevel);
+                return false;
+            }
+        } else if (arg == "--skill") {
+            if (!value(v)) return false;
+            std::istringstream names(v);
+            for (std::string name; std::getline(names, name, ',');) {
+                autoplay::Skill skill;
+                if (!autoplay::skillByName(name, skill)) {
+                    error = "--skill: unknown skill [" + name + "]";
+                    return false;
+                }
+                o.skills.push_back(name);
+            }
+        } else if (arg == "--runs") {
+            long runs = 0;
+            if (!value(v) || !toLong(v, runs) || runs < 1 || runs > 100000) {
+                error = "--runs: a number from 1 to 100000";
+                return false;
+            }
+            o.runs = static_cast<int>(runs);
+        } else if (arg == "--seed") {
+            if (!value(v) || !toLong(v, o.seed)) {
+                error = "--seed: a whole number";
+                return false;
+            }
+            o.hasSeed = true;
+        } else if (arg == "--report") {
+            if (!value(o.report)) return false;
+        } else if (arg == "--assets") {
+            if (!value(o.assets)) return false;
+        } else if (arg == "--level-file") {
+            if (!value(o.levelFile)) return false;
+        } else if (arg == "--script") {
+            if (!value(o.script)) return false;
+        } else if (arg == "--quiet") {
+            o.quiet = true;
+        } else {
+            error = "unknown argument [" + arg + "]";
+            return false;
+        }
+    }
+    if (o.levels.empty() && o.script.empty()) {
+        error = "name the levels (--levels, --level) or a recorded session (--script)";
+        return false;
+    }
+    if (!o.levelFile.empty() && o.levels.size() != 1) {
+        error = "--level-file plays one level: give it with --level N";
+        return false;
+    }
+    if (o.skills.empty()) o.skills.push_back("strong");
+    return true;
+}
+
+// A whole regular file of at most kMaxInputBytes; false with a reason otherwise.
+bool readSmallFile(const std::string& path, std::string& out, std::string& error) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(status)) {
+        error = "[" + path + "] is not a readable file";
+        return false;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > static_cast<uintmax_t>(kMaxInputBytes)) {
+        error = "[" + path + "] is too large";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = "[" + path + "] could not be read";
+        return false;
+    }
+    out = text.str();
+    return true;
+}
+
+// The rope picture's height, read from its PNG header: the top line the
+// shots land on depends on it.
+bool ropeHeight(float& out, std::string& error) {
+    const std::vector<uint8_t> bytes = engine::FileUtils::getInstance()->getDataFromFile(kRopePicture);
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        error = std::string("the rope picture [") + kRopePicture + "] is missing or not a PNG";
+        return false;
+    }
+    const uint32_t height = (uint32_t{bytes[20]} << 24) | (uint32_t{bytes[21]} << 16) | (uint32_t{bytes[22]} << 8) | bytes[23];
+    if (height == 0 || height > 4096) {
+        error = std::string("the rope picture [") + kRopePicture + "] has an implausible height";
+        return false;
+    }
+    out = static_cast<float>(height);
+    return true;
+}
+
+std::string programDir(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = fs::absolute(argv0, ec);
+    return self.parent_path().string();
+}
+
+long runSeed(const long base, const int level, const int run) {
+    return base * 1000003L + static_cast<long>(level) * 7919L + static_cast<long>(run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (argc < 2 || !parseArgs(argc, argv, options, error)) {
+        if (!error.empty()) std::fprintf(stderr, "levelsim: %s\n", error.c_str());
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    // The game's log lines (a level file that cannot be read, say) go to the
+    // error stream; the run table keeps standard output.
+    engine::Log::setSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    const std::string assets = options.assets.empty() ? (fs::path(programDir(argv[0])) / "assets").string() : options.assets;
+    if (!fs::is_directory(assets)) {
+        std::fprintf(stderr, "levelsim: no asset folder at [%s]; give one with --assets\n", assets.c_str());
+        return 2;
+    }
+    engine::FileUtils::getInstance()->setAssetRoot(assets);
+    float rope = 0.0f;
+    if (!ropeHeight(rope, error)) {
+        std::fprintf(stderr, "levelsim: %s\n", error.c_str());
+        return 2;
+    }
+
+    std::unique_ptr<autoplay::RecordedDecisions> recorded;
+    if (!options.script.empty()) {
+        std::string text;
+        recorded = std::make_unique<autoplay::RecordedDecisions>();
+        if (!readSmallFile(options.script, text, error) || !recorded->parse(text, error)) {
+            std::fprintf(stderr, "levelsim: %s\n", error.c_str());
+            return 2;
+        }
+        if (options.levels.empty()) {
+            if (recorded->level() < 1 || recorded->level() > kMaxLevel) {
+                std::fprintf(stderr, "levelsim: the script names no level; give one with --level\n");
+                return 2;
+            }
+            options.levels.push_back(recorded->level());
+        }
+        if (!options.hasSeed && recorded->hasSeed()) options.seed = recorded->seed();
+        options.runs = 1;
+        options.skills.resize(1);
+    }
+
+    FILE* report = stdout;
+    if (!options.report.empty()) {
+        report = std::fopen(options.report.c_str(), "wb");
+        if (!report) {
+            std::fprintf(stderr, "levelsim: cannot write [%s]\n", options.report.c_str());
+            return 2;
+        }
+    }
+    std::fprintf(report,
+                 "level,skill,run,seed,result,shots_given,shots_fired,shots_left,score,stars,star1,star2,star3,"
+                 "targets,freed_targets,frames\n");
+
+    const bool batch = options.levels.size() > 1 || options.runs > 1 || options.skills.size() > 1;
+    const auto started = std::chrono::steady_clock::now();
+    auto lastProgress = started;
+    int plays = 0;
+    for (size_t li = 0; li < options.levels.size(); ++li) {
+        const int level = options.levels[li];
+        auto record = std::make_unique<LevelInfoData>(level);
+        bool loaded = false;
+        if (!options.levelFile.empty()) {
+            std::string text;
+            if (!readSmallFile(options.levelFile, text, error)) {
+                std::fprintf(stderr, "levelsim: %s\n", error.c_str());
+                return 2;
+            }
+            record->load_text(text.c_str());
+            loaded = record->rowCount > 0;
+        } else {
+            loaded = record->load_data(level);
+        }
+        if (!loaded) {
+            std::fprintf(stderr, "levelsim: level %d has no readable level file\n", level);
+            if (report != stdout) std::fclose(report);
+            return 2;
+        }
+        for (const std::string& skillName : options.skills) {
+            autoplay::Skill skill;
+            autoplay::skillByName(skillName, skill);
+            for (int run = 0; run < options.runs; ++run) {
+                const long seed = batch ? runSeed(options.seed, level, run) : options.seed;
+                autoplay::SimOptions sim;
+                sim.seed = seed;
+                sim.screen = autoplay::headlessScreen(rope);
+                autoplay::Autoplayer player(skill, static_cast<uint64_t>(seed));
+                autoplay::AutoplayerSource bot(player);
+                autoplay::DecisionSource& source = recorded ? static_cast<autoplay::DecisionSource&>(*recorded)
+                                                            : static_cast<autoplay::DecisionSource&>(bot);
+                const autoplay::RunResult r = autoplay::simulate(*record, level, sim, source);
+                ++plays;
+                std::fprintf(report, "%d,%s,%d,%ld,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%lld\n", level, skillName.c_str(), run,
+                             seed, r.result.c_str(), r.shotsGiven, r.shotsFired, r.shotsLeft, r.score, r.stars,
+                             record->star1, record->star2, record->star3, r.targets, r.freedTargets, r.frames);
+                const auto now = std::chrono::steady_clock::now();
+                if (!options.quiet && std::chrono::duration<double>(now - lastProgress).count() >= 3.0) {
+                    lastProgress = now;
+                    const double seconds = std::chrono::duration<double>(now - started).count();
+                    std::fprintf(stderr, "levelsim: %zu of %zu levels, %d plays, %.1f plays/s\n", li + 1,
+                                 options.levels.size(), plays, plays / std::max(seconds, 1e-9));
+                }
+            }
+        }
+    }
+    if (report != stdout && std::fclose(report) != 0) {
+        std::fprintf(stderr, "levelsim: [%s] was not written completely\n", options.report.c_str());
+        return 2;
+    }
+    if (recorded && recorded->remaining() > 0)
+        std::fprintf(stderr, "levelsim: the run ended with %zu recorded decisions unused\n", recorded->remaining());
+    return 0;
+}
