@@ -186,7 +186,7 @@ void BM_BusiestFrame(benchmark::State& state) {
         for (int i = 0; i < 600 && !(layer->isTouchEnabled() && layer->getrunningtouchAction() == 0); ++i)
             d->stepFrames(1);
         const size_t before = layer->bubbleLayer ? layer->bubbleLayer->getChildrenCount() : 0;
-        layer->flyKind = 0;
+        layer->board.flyKind = 0;
         layer->condition_collinsion(engine::Vec2(1.0f, 5.0f), layer->shooterBubble);
 
         double totalSec = 0.0;

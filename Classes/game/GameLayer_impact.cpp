@@ -314,7 +314,10 @@ void GameLayer::showReskin(const board_outcome::Event& e) {
             }
             break;
         case Step::VirusStopped:
-            if (auto* virus = dynamic_cast<VirusBubble*>(sprite)) virus->stopInfect();
+            if (auto* virus = dynamic_cast<VirusBubble*>(sprite)) {
+                virus->step = 0;
+                virus->stopInfect();
+            }
             break;
         case Step::ClearWarning: sprite->removeChildByTag(kWarningTag); break;
         default: break;

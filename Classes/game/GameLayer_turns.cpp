@@ -191,7 +191,10 @@ void GameLayer::showInfect(const board_outcome::Event& e) {
     const int column = columnOf(e.cell);
     auto* virus = dynamic_cast<VirusBubble*>(getBubbleSprite(e.from));
     MySprite* fresh = virus ? virus->clone() : MySprite::createForKind(kVirusKind, -1, row, column);
-    if (virus) virus->stopInfect();
+    if (virus) {
+        virus->step = 0;
+        virus->stopInfect();
+    }
     if (!bubbleLayer) return;
     if (MySprite* old = getBubbleSprite(e.cell)) old->removeFromParentAndCleanup(true);
     if (!fresh) return;

@@ -17,7 +17,7 @@ namespace shoot_test {
 // Every occupied cell has one bubble of its kind under its tag, and a free
 // cell has none. Returns the first disagreement, or an empty text.
 inline std::string boardMismatch(const GameLayer& layer) {
-    const int lastRow = std::min(layer.usedRows + 2, level_file::kRows - 1);
+    const int lastRow = std::min(layer.board.usedRows + 2, level_file::kRows - 1);
     for (int r = 0; r <= lastRow; ++r) {
         for (int c = 0; c < 11; ++c) {
             const LevelCell& cell = g_LevelInfoData->cells[r][c];
@@ -51,7 +51,7 @@ protected:
         }
         srand48(seed);
         int turns = 0;
-        for (int shot = 0; shot < kShots && _layer->levelResult == 0 && !_layer->failScheduled; ++shot) {
+        for (int shot = 0; shot < kShots && _layer->board.levelResult == 0 && !_layer->board.failScheduled; ++shot) {
             SCOPED_TRACE("shot " + std::to_string(shot));
             const float angle = angles[TAVO_GAME_LIB::Tools::nextValue(static_cast<int>(angles.size()))];
             tap(aimPoint(angle));

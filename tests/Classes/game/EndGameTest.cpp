@@ -46,11 +46,11 @@ TEST_F(EndGameTest, LastShotFreesTheLastTargetAndWinsAtZeroShots) {
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(g_LevelInfoData->targetCount, 1);
     ASSERT_GE(shootAndPlayOut(), 0);
-    EXPECT_EQ(layer->shotsLeft, 0);
-    EXPECT_EQ(layer->levelResult, 1);
-    EXPECT_EQ(layer->freedTargets, 1);
+    EXPECT_EQ(layer->board.shotsLeft, 0);
+    EXPECT_EQ(layer->board.levelResult, 1);
+    EXPECT_EQ(layer->board.freedTargets, 1);
     EXPECT_TRUE(layer->resultShown);
-    EXPECT_FALSE(layer->failScheduled);
+    EXPECT_FALSE(layer->board.failScheduled);
     // Four reds at 10 (the target's red scores through its target), the
     // target's 510 and the blue that lost its hold, 120.
     EXPECT_EQ(g_nscore, 4 * 10 + 510 + 120);
@@ -66,8 +66,8 @@ TEST_F(EndGameTest, BoardWithoutTargetsWinsAtTheFirstCheckAndFiresTheShotsLeft) 
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(g_LevelInfoData->targetCount, 0);
     ASSERT_GE(shootAndPlayOut(), 0);
-    EXPECT_EQ(layer->levelResult, 1);
-    EXPECT_EQ(layer->shotsLeft, 5);
+    EXPECT_EQ(layer->board.levelResult, 1);
+    EXPECT_EQ(layer->board.shotsLeft, 5);
     // The loose blue falls, then the rest of the board (two blues and the red
     // shot), 120 each; then five volley bubbles at 120.
     EXPECT_EQ(g_nscore, 4 * 120 + 5 * 120);
@@ -83,15 +83,15 @@ TEST_F(EndGameTest, LastShotMissingLoses) {
     ASSERT_NE(layer, nullptr);
     const int frames = shootAndPlayOut();
     ASSERT_GE(frames, 0);
-    EXPECT_EQ(layer->levelResult, -1);
-    EXPECT_TRUE(layer->failScheduled);
+    EXPECT_EQ(layer->board.levelResult, -1);
+    EXPECT_TRUE(layer->board.failScheduled);
     EXPECT_FALSE(layer->resultShown);
     EXPECT_FALSE(layer->isScheduled("game_level_failed"));
     EXPECT_TRUE(logged("lost with score 0"));
     EXPECT_FALSE(layer->shooterBubble->isVisible());
     EXPECT_FALSE(layer->nextBubble->isVisible());
     EXPECT_TRUE(model(0, 0).occupied);
-    EXPECT_EQ(layer->comboCount, 0);
+    EXPECT_EQ(layer->board.comboCount, 0);
     // The page comes once.
     step(200);
     int opened = 0;

@@ -81,8 +81,8 @@ TEST_F(EndTest, ResultFollowsTheTargetsLeftAndTheShots) {
         ASSERT_NE(layer, nullptr);
         ASSERT_EQ(g_LevelInfoData->targetCount, 2);
         for (int i = c.onBoard; i < 2; ++i) g_LevelInfoData->cells[0][i].normalBubbleSubType = -1;
-        layer->freedTargets = c.freed;
-        layer->shotsLeft = c.shots;
+        layer->board.freedTargets = c.freed;
+        layer->board.shotsLeft = c.shots;
         EXPECT_EQ(layer->check_gameisover(), c.result);
     }
     // A level without targets is won at the first check.
@@ -97,9 +97,9 @@ TEST_F(EndTest, ALostLevelStaysLostWhenItsBoardLooksWon) {
     GameLayer* layer = build(Level{});
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->check_gameisover(), 1) << "an empty board reads as won";
-    layer->failScheduled = true;
+    layer->board.failScheduled = true;
     layer->update_checkstate(0.0f);
-    EXPECT_EQ(layer->levelResult, -1);
+    EXPECT_EQ(layer->board.levelResult, -1);
     EXPECT_FALSE(layer->isScheduled("affterTimeToSucess"));
 }
 
@@ -114,7 +114,7 @@ TEST_F(EndTest, FreedTargetsStopAtTheLevelsCount) {
     layer->addChild(label);
     layer->targetLabel = label;
     for (int i = 0; i < 3; ++i) layer->init_babyheaderUp(cellAt(0, 0));
-    EXPECT_EQ(layer->freedTargets, 2);
+    EXPECT_EQ(layer->board.freedTargets, 2);
     EXPECT_EQ(label->getString(), "2/2");
     EXPECT_EQ(g_nscore, 3 * 510);
 }
@@ -147,8 +147,8 @@ TEST_F(EndTest, ClearedBottomRowsScrollTheBoardDown) {
         layer->bubbleLayer->setPosition(0.0f, boardY);
         for (int row = 17; row < 20; ++row) layer->remove_bubble(cellAt(row, 0));
         layer->update_bottomlineDown();
-        EXPECT_EQ(layer->usedRows, 17);
-        EXPECT_EQ(layer->scrollRows, -c.rows);
+        EXPECT_EQ(layer->board.usedRows, 17);
+        EXPECT_EQ(layer->board.scrollRows, -c.rows);
         EXPECT_EQ(layer->isScheduled("update_bLayer"), c.rows > 0);
         if (c.rows == 0) continue;
         EXPECT_EQ(bub_index, c.rows);
@@ -165,19 +165,19 @@ TEST_F(EndTest, GrowingBelowTheLimitMovesUpOneRowPerShot) {
     ASSERT_NE(layer, nullptr);
     layer->bubbleLayer->setPosition(0.0f, 0.0f);
     layer->update_bottomlineUp();
-    EXPECT_EQ(layer->scrollRows, 0);
+    EXPECT_EQ(layer->board.scrollRows, 0);
     // Two new rows in one landing still move the board by one row.
     g_LevelInfoData->cells[11][0].occupied = true;
     g_LevelInfoData->cells[12][0].occupied = true;
     layer->update_bottomlineUp();
-    EXPECT_EQ(layer->scrollRows, 1);
+    EXPECT_EQ(layer->board.scrollRows, 1);
     step(10);
     EXPECT_NEAR(layer->bubbleLayer->getPositionY(), 53.0f, 0.01f);
     // The next landing moves it again while the board is still too long.
     layer->update_bottomlineUp();
-    EXPECT_EQ(layer->scrollRows, 2);
+    EXPECT_EQ(layer->board.scrollRows, 2);
     layer->update_bottomlineUp();
-    EXPECT_EQ(layer->scrollRows, 2);
+    EXPECT_EQ(layer->board.scrollRows, 2);
     step(10);
     EXPECT_NEAR(layer->bubbleLayer->getPositionY(), 106.0f, 0.01f);
 }
@@ -205,7 +205,7 @@ TEST_F(EndTest, TallBoardHidesItsFarRowsAndRevealsThemAsItScrolls) {
 TEST_F(EndTest, WinWithShotsLeftFiresTheVolleyThenOpensTheResult) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);
-    layer->shotsLeft = 5;
+    layer->board.shotsLeft = 5;
     const std::vector<engine::Node*> before = layer->getChildren();
     layer->game_success();
     std::vector<engine::RefPtr<engine::Node>> volley;
@@ -239,7 +239,7 @@ TEST_F(EndTest, WinWithShotsLeftFiresTheVolleyThenOpensTheResult) {
 TEST_F(EndTest, WinWithoutShotsOpensTheResultAfterASecondInSilence) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);
-    layer->shotsLeft = 0;
+    layer->board.shotsLeft = 0;
     layer->game_success();
     EXPECT_FALSE(volleySoundPlayed());
     step(static_cast<int>(0.9 / kFrameSec));

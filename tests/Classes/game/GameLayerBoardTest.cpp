@@ -15,7 +15,7 @@ TEST_F(GameLayerBoardTest, GeometryOnTheLayer) {
     design.cells = {at(design, 3, 4, 0), at(design, 2, 4, 1)};
     GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->boardRows, 11);
+    EXPECT_EQ(layer->board.boardRows, 11);
     EXPECT_EQ(layer->getBubblePosition(1, 10).x, 687.0f);
     EXPECT_EQ(layer->getBubblePosition(0, 10).x, 656.0f);
     EXPECT_EQ(layer->getBubblePosition(10, 0).y, 583.0f);  // 53 above the board offset
@@ -31,7 +31,7 @@ TEST_F(GameLayerBoardTest, GeometryOnTheLayer) {
     EXPECT_EQ(layer->getBubbleSprite(cell(5, 5)), nullptr);
     // Screen positions follow the board's scroll.
     const float before = layer->getMapcoordinate(3, 4).y;
-    layer->scrollRows = 2;
+    layer->board.scrollRows = 2;
     EXPECT_EQ(layer->getMapcoordinate(3, 4).y, before + 2 * 53.0f);
     EXPECT_EQ(layer->gettiledmapcoordinate(3, 4).x, layer->getMapcoordinate(3, 4).x - 5.0f);
 }
@@ -116,11 +116,11 @@ TEST_F(GameLayerBoardTest, EveryKindAtItsCell) {
         const bool shrunk = kind == 5 || kind == 6 || kind == 7;
         EXPECT_FLOAT_EQ(bubble->getScale(), shrunk ? 0.95f : 1.0f);
     }
-    EXPECT_TRUE(layer->hasIce);
-    EXPECT_TRUE(layer->hasEgg);
-    EXPECT_TRUE(layer->hasProducer);
-    EXPECT_FALSE(layer->hasChanger);
-    EXPECT_FALSE(layer->hasCherries);
+    EXPECT_TRUE(layer->board.hasIce);
+    EXPECT_TRUE(layer->board.hasEgg);
+    EXPECT_TRUE(layer->board.hasProducer);
+    EXPECT_FALSE(layer->board.hasChanger);
+    EXPECT_FALSE(layer->board.hasCherries);
 }
 
 TEST_F(GameLayerBoardTest, KindsWithoutSpritesStayOccupied) {
@@ -169,8 +169,8 @@ TEST_F(GameLayerBoardTest, ModifierDecorations) {
         EXPECT_FLOAT_EQ(mark->getScale(), 0.3f * layer->scale);
         EXPECT_EQ(mark->getNumberOfRunningActions(), 1u);  // the swing, for ever
     }
-    EXPECT_TRUE(layer->hasCherries);
-    EXPECT_TRUE(layer->hasChanger);
+    EXPECT_TRUE(layer->board.hasCherries);
+    EXPECT_TRUE(layer->board.hasChanger);
     EXPECT_EQ(g_LevelInfoData->cells[3][0].dataValue, 0);  // the colour-changer starts at colour 0
 }
 
@@ -180,8 +180,8 @@ TEST_F(GameLayerBoardTest, BoardWaitsBelowTheScreenWithTheRopeOnTop) {
     design.cells = {at(design, 19, 0, 0)};
     GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->boardRows, 20);
-    EXPECT_EQ(layer->boardOffsetY, 530.0f);
+    EXPECT_EQ(layer->board.boardRows, 20);
+    EXPECT_EQ(layer->board.boardOffsetY, 530.0f);
     ASSERT_NE(layer->bubbleLayer, nullptr);
     EXPECT_EQ(layer->bubbleLayer->getPosition(), Vec2(0.0f, -53.0f * (15 + 20)));
     EXPECT_EQ(layer->bubbleLayer->getLocalZOrder(), 3);

@@ -122,7 +122,7 @@ TEST_F(GameLayerIntroTest, ExtraShotsArriveWithTheSign) {
     layer->curtainHasReady();
     riseBoard(layer);
     step(framesFor(0.3f + 0.5f));
-    EXPECT_EQ(layer->shotsLeft, 34);
+    EXPECT_EQ(layer->board.shotsLeft, 34);
     EXPECT_EQ(layer->shotsLabel->getString(), "34");
 }
 

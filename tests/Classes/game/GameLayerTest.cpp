@@ -63,18 +63,18 @@ TEST_F(GameLayerTest, ConstructionReadsTheRecord) {
         g_nscore = 1234;
         GameLayer* layer = buildLayer(design);
         ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(layer->boardRows, c.boardRows);
-        EXPECT_EQ(layer->usedRows, c.boardRows);
-        EXPECT_EQ(layer->rowLimit, c.boardRows);
-        EXPECT_EQ(layer->scrollRows, 0);
-        EXPECT_EQ(layer->currentKind, 3);
-        EXPECT_EQ(layer->nextKind, 69);
-        EXPECT_EQ(layer->thirdKind, 0);
-        EXPECT_EQ(layer->shotsLeft, 25);
-        EXPECT_EQ(layer->startColours, c.startColours);
+        EXPECT_EQ(layer->board.boardRows, c.boardRows);
+        EXPECT_EQ(layer->board.usedRows, c.boardRows);
+        EXPECT_EQ(layer->board.rowLimit, c.boardRows);
+        EXPECT_EQ(layer->board.scrollRows, 0);
+        EXPECT_EQ(layer->board.currentKind, 3);
+        EXPECT_EQ(layer->board.nextKind, 69);
+        EXPECT_EQ(layer->board.thirdKind, 0);
+        EXPECT_EQ(layer->board.shotsLeft, 25);
+        EXPECT_EQ(layer->board.startColours, c.startColours);
         EXPECT_EQ(layer->aimAngle, 270.0f);
-        EXPECT_EQ(layer->maxFlySpeed, 3500.0f);
-        EXPECT_EQ(layer->hitCell, grid::kNoCell);
+        EXPECT_EQ(layer->kMaxFlySpeed, 3500.0f);
+        EXPECT_EQ(layer->board.hitCell, grid::kNoCell);
         EXPECT_EQ(g_nscore, 0);
         EXPECT_TRUE(isShowPassAD);
         layer->removeFromParent();
@@ -82,7 +82,7 @@ TEST_F(GameLayerTest, ConstructionReadsTheRecord) {
     delete g_LevelInfoData;
     g_LevelInfoData = nullptr;
     auto* bare = new GameLayer();  // without a record: an empty board, never a crash
-    EXPECT_EQ(bare->boardRows, 0);
+    EXPECT_EQ(bare->board.boardRows, 0);
     EXPECT_TRUE(bare->init());
     EXPECT_EQ(bare->getBubbleSprite(cell(0, 0)), nullptr);
     EXPECT_EQ(bare->get_MapPosition111(Vec2(100, 100), 0, 0), grid::kNoCell);
@@ -136,8 +136,8 @@ TEST_F(GameLayerTest, ExtendedModeWaitsWithTheCrystalLauncherBelow) {
     LevelSpec design;
     GameLayer* layer = buildLayer(design);
     ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(layer->extMode);
-    EXPECT_TRUE(layer->switchMode);
+    EXPECT_TRUE(layer->board.extMode);
+    EXPECT_TRUE(layer->board.switchMode);
     ASSERT_NE(layer->launcherBase, nullptr);
     ASSERT_NE(layer->introLauncherBase, nullptr);
     EXPECT_EQ(layer->launcherBase->getPosition(), Vec2(360, 256 - 500));
@@ -186,7 +186,7 @@ TEST_F(GameLayerTest, TurnCycleRunsItsStatesInOrder) {
     touchDown(layer->launchX, 800);
     touchUp(layer->launchX, 800);
     EXPECT_FALSE(layer->isTouchEnabled());
-    EXPECT_EQ(layer->shotsLeft, 29);
+    EXPECT_EQ(layer->board.shotsLeft, 29);
     std::vector<std::string> seen{states(layer)};
     for (int i = 0; i < 600 && !(seen.size() > 1 && seen.back() == "idle"); ++i) {
         step();
@@ -196,7 +196,7 @@ TEST_F(GameLayerTest, TurnCycleRunsItsStatesInOrder) {
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(g_LevelInfoData->cells[0][5].occupied);
     EXPECT_EQ(g_LevelInfoData->cells[0][5].typeID, 2);
-    EXPECT_EQ(layer->levelResult, 0);  // the target is still on the board, shots are left
+    EXPECT_EQ(layer->board.levelResult, 0);  // the target is still on the board, shots are left
     EXPECT_EQ(layer->getrunningtouchAction(), 0);
 }
 
@@ -208,8 +208,8 @@ TEST_F(GameLayerTest, NoTargetLeftWinsAtTheCheck) {
     enterPlay(layer);
     touchDown(layer->launchX, 800);
     touchUp(layer->launchX, 800);
-    for (int i = 0; i < 600 && layer->levelResult == 0; ++i) step();
-    EXPECT_EQ(layer->levelResult, 1);
+    for (int i = 0; i < 600 && layer->board.levelResult == 0; ++i) step();
+    EXPECT_EQ(layer->board.levelResult, 1);
 }
 
 TEST_F(GameLayerTest, DestructionClearsThePreLevelSwitches) {
@@ -235,8 +235,8 @@ TEST_F(GameLayerTest, DestructionClearsThePreLevelSwitches) {
         design.first = c.first;
         GameLayer* layer = buildLayer(design);
         ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(layer->extMode, c.ext);
-        EXPECT_EQ(layer->switchMode, c.swap);
+        EXPECT_EQ(layer->board.extMode, c.ext);
+        EXPECT_EQ(layer->board.switchMode, c.swap);
         layer->removeFromParent();
         engine::AutoreleasePool::getInstance()->clear();  // the layer is gone now
         EXPECT_FALSE(g_isExt_code);
@@ -257,8 +257,8 @@ TEST_F(GameLayerTest, SwapKeyExchangesTheShooterKinds) {
     enterPlay(layer);
     key(engine::KeyCode::KEY_SWAP);
     for (int i = 0; i < 60; ++i) step();
-    EXPECT_EQ(layer->currentKind, 3);
-    EXPECT_EQ(layer->nextKind, 0);
+    EXPECT_EQ(layer->board.currentKind, 3);
+    EXPECT_EQ(layer->board.nextKind, 0);
     EXPECT_EQ(layer->shooterBubble->kind, 3);
 }
 

@@ -148,7 +148,7 @@ protected:
 
     // Frames of the plain board rise of a layer.
     static int riseFrames(const GameLayer& layer) {
-        return static_cast<int>(53.0f * static_cast<float>(layer.boardRows + 15) / 1219.0f / kFrameSec) + 2;
+        return static_cast<int>(53.0f * static_cast<float>(layer.board.boardRows + 15) / 1219.0f / kFrameSec) + 2;
     }
 
     static int framesFor(const float seconds) { return static_cast<int>(seconds / kFrameSec) + 2; }

@@ -10,7 +10,7 @@ class LandingTest : public PlayLayerTest {
 protected:
     // Lands a shot of `kind` in `cell` as if it had flown there.
     void land(const int kind, const engine::Vec2& cell) {
-        _layer->flyKind = kind;
+        _layer->board.flyKind = kind;
         _layer->condition_collinsion(cell, _layer->shooterBubble);
     }
     bool occupied(const int row, const int col) const { return model(row, col).occupied; }

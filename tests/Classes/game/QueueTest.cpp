@@ -47,14 +47,14 @@ TEST_F(QueueTest, ExposedColoursAreWeightedByTheirRowFromTheBottom) {
     ASSERT_NE(layer, nullptr);
     // The window starts at row usedRows, where a shot below the lowest row
     // lands before the board is measured again.
-    ASSERT_EQ(layer->usedRows, 11);
-    layer->flyKind = 69;
+    ASSERT_EQ(layer->board.usedRows, 11);
+    layer->board.flyKind = 69;
     layer->add_snap_bubble(cellAt(11, 3), layer->shooterBubble);
     layer->find_color();
     std::vector<int> expected;
     for (const auto& [kind, weight] : std::vector<std::pair<int, int>>{{69, 7}, {1, 5}, {2, 3}, {3, 1}, {0, 1}})
         expected.insert(expected.end(), static_cast<size_t>(weight), kind);
-    EXPECT_EQ(layer->boardColours, expected);
+    EXPECT_EQ(layer->board.boardColours, expected);
 }
 
 TEST_F(QueueTest, BuriedColoursCountAsPresentButAreNeverDealt) {
@@ -79,10 +79,10 @@ TEST_F(QueueTest, BuriedColoursCountAsPresentButAreNeverDealt) {
         ASSERT_NE(layer, nullptr);
         layer->find_color();
         std::vector<int> dealt;
-        for (const int kind : layer->boardColours)
+        for (const int kind : layer->board.boardColours)
             if (std::find(dealt.begin(), dealt.end(), kind) == dealt.end()) dealt.push_back(kind);
         EXPECT_EQ(dealt, c.dealt);
-        EXPECT_EQ(layer->currentKind, c.current);
+        EXPECT_EQ(layer->board.currentKind, c.current);
     }
 }
 
@@ -94,8 +94,8 @@ TEST_F(QueueTest, WithOnlyRedExposedEveryLandingDealsRed) {
     GameLayer* layer = build(level);
     ASSERT_NE(layer, nullptr);
     layer->process_findbubble();
-    EXPECT_EQ(layer->currentKind, 1);
-    EXPECT_EQ(layer->nextKind, 1);
+    EXPECT_EQ(layer->board.currentKind, 1);
+    EXPECT_EQ(layer->board.nextKind, 1);
     EXPECT_TRUE(shows(layer->shooterBubble, 1));
     EXPECT_TRUE(shows(layer->nextBubble, 1));
 }
@@ -109,9 +109,9 @@ TEST_F(QueueTest, SettlingRepairsALauncherColourThatLeftTheBoard) {
     ASSERT_NE(layer, nullptr);
     ASSERT_TRUE(shows(layer->shooterBubble, 3));
     layer->update_floating(0.0f);
-    EXPECT_NE(layer->currentKind, 3);
-    EXPECT_TRUE(shows(layer->shooterBubble, layer->currentKind));
-    EXPECT_EQ(layer->nextKind, 0) << "a colour still on the board stays";
+    EXPECT_NE(layer->board.currentKind, 3);
+    EXPECT_TRUE(shows(layer->shooterBubble, layer->board.currentKind));
+    EXPECT_EQ(layer->board.nextKind, 0) << "a colour still on the board stays";
     EXPECT_TRUE(shows(layer->nextBubble, 0));
     EXPECT_TRUE(shows(layer->nextBubbleDisplay, 0));
 }
@@ -131,13 +131,13 @@ TEST_F(QueueTest, ShotModifiersChangeTheCountWithoutGoingBelowZeroAndFloatTheirT
         level.cells = art({"", "", "", "", "", "", "", "", "", "", ".....R"});
         GameLayer* layer = build(level);
         ASSERT_NE(layer, nullptr);
-        layer->shotsLeft = c.shots;
+        layer->board.shotsLeft = c.shots;
         if (c.add) {
             layer->init_addbubble(cellAt(10, 5), c.size);
         } else {
             layer->init_minusbubble(cellAt(10, 5), c.size);
         }
-        EXPECT_EQ(layer->shotsLeft, c.expected);
+        EXPECT_EQ(layer->board.shotsLeft, c.expected);
         EXPECT_EQ(layer->shotsLabel->getString(), std::to_string(c.expected));
         EXPECT_EQ(labelsWith(layer, c.text), 1) << "the text rising from the bubble";
         EXPECT_EQ(labelsWith(layer->shotsLabel, c.text), 1) << "the copy on the shots label";
@@ -146,9 +146,9 @@ TEST_F(QueueTest, ShotModifiersChangeTheCountWithoutGoingBelowZeroAndFloatTheirT
     }
     // Without a bubble in the cell only the count changes.
     GameLayer* layer = build(Level{});
-    layer->shotsLeft = 4;
+    layer->board.shotsLeft = 4;
     layer->init_minusbubble(cellAt(10, 5), 1);
-    EXPECT_EQ(layer->shotsLeft, 0);
+    EXPECT_EQ(layer->board.shotsLeft, 0);
     EXPECT_EQ(labelsWith(layer, "-5"), 0);
 }
 
@@ -176,14 +176,14 @@ TEST_F(QueueTest, TheWarningBeatStartsWhenTheCountGoesFromElevenToTen) {
 TEST_F(QueueTest, SwappingARainbowReskinsTheSameSprites) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);
-    layer->currentKind = 14;
+    layer->board.currentKind = 14;
     layer->swapShootBubble(14, layer->shooterBubble);
     MySprite* shooter = layer->shooterBubble;
     MySprite* next = layer->nextBubble;
-    const int oldNext = layer->nextKind;
+    const int oldNext = layer->board.nextKind;
     key(engine::KeyCode::KEY_SWAP);
-    EXPECT_EQ(layer->nextKind, 14);
-    EXPECT_EQ(layer->currentKind, oldNext);
+    EXPECT_EQ(layer->board.nextKind, 14);
+    EXPECT_EQ(layer->board.currentKind, oldNext);
     EXPECT_FALSE(layer->isTouchEnabled()) << "touches wait for the swap to end";
     step(30);
     EXPECT_TRUE(layer->isTouchEnabled());
@@ -210,14 +210,14 @@ TEST_F(QueueTest, SwitchModeSwapTurnsThreeKindsOrExchangesTwo) {
         level.shots = c.shots;
         GameLayer* layer = play(level);
         ASSERT_NE(layer, nullptr);
-        layer->currentKind = 1;
-        layer->nextKind = 2;
-        layer->thirdKind = 3;
+        layer->board.currentKind = 1;
+        layer->board.nextKind = 2;
+        layer->board.thirdKind = 3;
         key(engine::KeyCode::KEY_SWAP);
         step(30);
-        EXPECT_EQ(layer->currentKind, c.current);
-        EXPECT_EQ(layer->nextKind, c.next);
-        EXPECT_EQ(layer->thirdKind, c.third);
+        EXPECT_EQ(layer->board.currentKind, c.current);
+        EXPECT_EQ(layer->board.nextKind, c.next);
+        EXPECT_EQ(layer->board.thirdKind, c.third);
         EXPECT_TRUE(shows(layer->shooterBubble, c.current));
         EXPECT_TRUE(shows(layer->nextBubble, c.next));
         EXPECT_TRUE(shows(layer->thirdBubble, c.third));
@@ -232,7 +232,7 @@ TEST_F(QueueTest, ExtraShotsFromOutsideTheLevelAreAddedWhenTheLabelShows) {
     ASSERT_NE(layer, nullptr);
     layer->addBubbleCountAction();
     EXPECT_TRUE(layer->shotsLabel->isVisible());
-    EXPECT_EQ(layer->shotsLeft, 23);
+    EXPECT_EQ(layer->board.shotsLeft, 23);
     EXPECT_EQ(layer->shotsLabel->getString(), "23");
     EXPECT_EQ(labelsWith(layer->shotsLabel, "+3"), 1);
 }

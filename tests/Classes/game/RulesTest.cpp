@@ -38,10 +38,10 @@ TEST_F(RulesTest, ColourGroupIsBreadthFirstThroughSameKindCells) {
         ASSERT_NE(layer, nullptr);
         const engine::Vec2 start = c.expected.front();
         layer->find_bubbleset(start, 1, true, true, false);
-        EXPECT_EQ(listed(layer->matchList), c.expected);
-        EXPECT_TRUE(layer->workList.empty());
+        EXPECT_EQ(listed(layer->board.matchList), c.expected);
+        EXPECT_TRUE(layer->board.workList.empty());
         for (const engine::Vec2& cell : c.expected) EXPECT_TRUE(model(int(cell.x), int(cell.y)).visitMark);
-        EXPECT_FALSE(layer->colourChangerFound);
+        EXPECT_FALSE(layer->board.notes.colourChangerFound);
     }
 }
 
@@ -56,12 +56,12 @@ TEST_F(RulesTest, ColourChangerJoinsOnlyWhenItShowsTheShotsColour) {
         g_LevelInfoData->cells[0][5].dataValue = shown;
         layer->find_bubbleset(cellAt(1, 4), 1, true, true, false);
         if (shown == 1) {
-            EXPECT_EQ(listed(layer->matchList), (std::vector<engine::Vec2>{cellAt(1, 4), cellAt(0, 4), cellAt(0, 5)}));
-            EXPECT_TRUE(layer->colourChangerFound);
-            EXPECT_EQ(listed(layer->colourChangerList), std::vector<engine::Vec2>{cellAt(0, 5)});
+            EXPECT_EQ(listed(layer->board.matchList), (std::vector<engine::Vec2>{cellAt(1, 4), cellAt(0, 4), cellAt(0, 5)}));
+            EXPECT_TRUE(layer->board.notes.colourChangerFound);
+            EXPECT_EQ(listed(layer->board.notes.colourChangerList), std::vector<engine::Vec2>{cellAt(0, 5)});
         } else {
-            EXPECT_EQ(layer->matchList.size(), 2u);
-            EXPECT_FALSE(layer->colourChangerFound);
+            EXPECT_EQ(layer->board.matchList.size(), 2u);
+            EXPECT_FALSE(layer->board.notes.colourChangerFound);
         }
         // The search into a caller's list has no changer rule.
         clearVisits();
@@ -82,7 +82,7 @@ TEST_F(RulesTest, BoardOnlyPurpleJoinsNoShot) {
         clearVisits();
         g_LevelInfoData->cells[1][4].typeID = kind;
         layer->find_bubbleset(cellAt(1, 4), kind, true, true, false);
-        EXPECT_EQ(listed(layer->matchList), std::vector<engine::Vec2>{cellAt(1, 4)});
+        EXPECT_EQ(listed(layer->board.matchList), std::vector<engine::Vec2>{cellAt(1, 4)});
     }
 }
 
@@ -94,12 +94,12 @@ TEST_F(RulesTest, AreaSelectionsOfTheSpecialShots) {
     ASSERT_NE(layer, nullptr);
     layer->find_oneAround(2, 3);
     // Six neighbours, the colour-changer at (1, 2) left out.
-    EXPECT_EQ(listed(layer->matchList),
+    EXPECT_EQ(listed(layer->board.matchList),
               (std::vector<engine::Vec2>{cellAt(1, 3), cellAt(2, 2), cellAt(2, 4), cellAt(3, 2), cellAt(3, 3)}));
-    layer->matchList.clear();
+    layer->board.matchList.clear();
     layer->find_twoAround(2, 3);
-    EXPECT_EQ(layer->matchList.size(), 18u);
-    EXPECT_EQ(layer->matchList[2], cellAt(1, 2));
+    EXPECT_EQ(layer->board.matchList.size(), 18u);
+    EXPECT_EQ(layer->board.matchList[2], cellAt(1, 2));
 }
 
 TEST_F(RulesTest, PoppingClearsInOrderAndStopsAtAnUmbrella) {
@@ -108,7 +108,7 @@ TEST_F(RulesTest, PoppingClearsInOrderAndStopsAtAnUmbrella) {
     level.cells.push_back({0, 3, 106, 15});
     GameLayer* layer = build(level);
     ASSERT_NE(layer, nullptr);
-    layer->matchList = {cellAt(5, 5), cellAt(0, 0), cellAt(0, 1), cellAt(0, 3), cellAt(0, 2)};
+    layer->board.matchList = {cellAt(5, 5), cellAt(0, 0), cellAt(0, 1), cellAt(0, 3), cellAt(0, 2)};
     layer->process_findingbubble(cellAt(0, 0));
     EXPECT_FALSE(model(0, 0).occupied);
     EXPECT_FALSE(model(0, 1).occupied);
@@ -116,8 +116,8 @@ TEST_F(RulesTest, PoppingClearsInOrderAndStopsAtAnUmbrella) {
     // The umbrella and everything after it stay.
     EXPECT_TRUE(model(0, 3).occupied);
     EXPECT_TRUE(model(0, 2).occupied);
-    EXPECT_EQ(listed(layer->matchList), (std::vector<engine::Vec2>{cellAt(0, 3), cellAt(0, 2)}));
-    EXPECT_EQ(layer->comboCount, 1);
+    EXPECT_EQ(listed(layer->board.matchList), (std::vector<engine::Vec2>{cellAt(0, 3), cellAt(0, 2)}));
+    EXPECT_EQ(layer->board.comboCount, 1);
     // The clones still show and pop one after another, 10 points each.
     EXPECT_EQ(g_nscore, 0);
     step(20);
@@ -131,8 +131,8 @@ TEST_F(RulesTest, DoubleShellBreaksInsteadOfPoppingExceptForAreaShots) {
         level.cells = {{0, 0, 1}, {0, 1, 1, 79}, {0, 2, 1}};
         GameLayer* layer = build(level);
         ASSERT_NE(layer, nullptr);
-        layer->flyKind = shot;
-        layer->matchList = {cellAt(0, 0), cellAt(0, 1), cellAt(0, 2)};
+        layer->board.flyKind = shot;
+        layer->board.matchList = {cellAt(0, 0), cellAt(0, 1), cellAt(0, 2)};
         layer->process_findingbubble(cellAt(0, 0));
         EXPECT_FALSE(model(0, 0).occupied);
         EXPECT_FALSE(model(0, 2).occupied);
@@ -177,12 +177,12 @@ TEST_F(RulesTest, EmptyingACellRunsItsModifier) {
         EXPECT_EQ(cell.normalBubbleSubType, -1);
         EXPECT_EQ(cell.dataValue, -1);
         EXPECT_EQ(layer->getBubbleSprite(cellAt(2, 3)), nullptr);
-        EXPECT_EQ(layer->shotsLeft, c.shots);
-        EXPECT_EQ(layer->freedTargets, c.freed);
-        EXPECT_EQ(layer->cherryCount, c.cherries);
+        EXPECT_EQ(layer->board.shotsLeft, c.shots);
+        EXPECT_EQ(layer->board.freedTargets, c.freed);
+        EXPECT_EQ(layer->board.cherryCount, c.cherries);
         EXPECT_EQ(g_nscore, c.score);
         if (c.cherries) {
-            EXPECT_EQ(listed(layer->cherryCells), std::vector<engine::Vec2>{cellAt(2, 3)});
+            EXPECT_EQ(listed(layer->board.cherryCells), std::vector<engine::Vec2>{cellAt(2, 3)});
         }
     }
 }
@@ -196,13 +196,13 @@ TEST_F(RulesTest, FloatingSearchKeepsWhatHangsFromTheAnchorRow) {
     ASSERT_NE(layer, nullptr);
     layer->find_floatingbubble();
     // Scanned from the bottom up: the balloon goes first, loose clusters after.
-    EXPECT_EQ(listed(layer->floatList),
+    EXPECT_EQ(listed(layer->board.floatList),
               (std::vector<engine::Vec2>{cellAt(5, 8), cellAt(6, 1), cellAt(6, 2), cellAt(3, 0)}));
 
     layer->do_floatingbubble();
     // The balloon keeps its cell for its own rule; the rest is free at once.
     EXPECT_TRUE(model(5, 8).occupied);
-    EXPECT_EQ(listed(layer->balloonList), std::vector<engine::Vec2>{cellAt(5, 8)});
+    EXPECT_EQ(listed(layer->board.notes.balloonList), std::vector<engine::Vec2>{cellAt(5, 8)});
     EXPECT_FALSE(model(6, 1).occupied);
     EXPECT_FALSE(model(3, 0).occupied);
     EXPECT_TRUE(model(1, 0).occupied);
@@ -217,10 +217,10 @@ TEST_F(RulesTest, TallBoardHangsFromTwentyRowsAboveTheBottom) {
     level.cells = {{10, 5, 1}, {20, 0, 1}, {21, 0, 2}, {25, 0, 1}, {26, 0, 2}};
     GameLayer* layer = build(level);
     ASSERT_NE(layer, nullptr);
-    layer->usedRows = 40;
+    layer->board.usedRows = 40;
     layer->find_floatingbubble();
     // Rows 0-19 are empty but row 20 anchors; row 10 is never searched.
-    EXPECT_EQ(listed(layer->floatList), (std::vector<engine::Vec2>{cellAt(26, 0), cellAt(25, 0)}));
+    EXPECT_EQ(listed(layer->board.floatList), (std::vector<engine::Vec2>{cellAt(26, 0), cellAt(25, 0)}));
 }
 
 TEST_F(RulesTest, FallStartsAfterItsDistanceFromTheClustersCorner) {
@@ -290,7 +290,7 @@ TEST_F(RulesTest, FinalDropWaitsWhileTargetsCanStillBeFreed) {
         EXPECT_EQ(model(0, 1).occupied, !c.drops);
         EXPECT_EQ(layer->getChildByTag(GameLayer::kFallingBubbleTag) != nullptr, c.drops);
         if (c.drops) {
-            EXPECT_EQ(layer->floatList.size(), c.cells.size());
+            EXPECT_EQ(layer->board.floatList.size(), c.cells.size());
         }
     }
 }

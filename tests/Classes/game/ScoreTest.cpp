@@ -15,7 +15,7 @@ protected:
     // the points the group brought.
     int popGroup(GameLayer* layer, const std::vector<engine::Vec2>& cells) {
         const int before = g_nscore;
-        layer->matchList.assign(cells.begin(), cells.end());
+        layer->board.matchList.assign(cells.begin(), cells.end());
         layer->process_findingbubble(cells.front());
         step(10);
         return g_nscore - before;
@@ -50,7 +50,7 @@ TEST_F(ScoreTest, GroupsInARowScoreMoreUntilAPauseOrAMiss) {
     EXPECT_EQ(popGroup(layer, group(0, 8)), 60);
     // Five seconds without a pop event end the combo.
     step(static_cast<int>(5.0 / kFrameSec) + 2);
-    EXPECT_EQ(layer->comboCount, 0);
+    EXPECT_EQ(layer->board.comboCount, 0);
     EXPECT_EQ(popGroup(layer, group(2, 0)), 30);
     // A shot that pops nothing ends it too.
     EXPECT_EQ(popGroup(layer, group(2, 4)), 45);
@@ -62,7 +62,7 @@ TEST_F(ScoreTest, ComboSoundStopsAtThirteen) {
     GameLayer* layer = build(Level{});
     ASSERT_NE(layer, nullptr);
     for (int i = 0; i < 16; ++i) layer->addComboCount();
-    EXPECT_EQ(layer->comboCount, 16);
+    EXPECT_EQ(layer->board.comboCount, 16);
     EXPECT_EQ(countSounds("sounds/bomb1."), 1);
     EXPECT_EQ(countSounds("sounds/bomb12."), 1);
     EXPECT_EQ(countSounds("sounds/bomb13."), 4);
@@ -92,7 +92,7 @@ TEST_F(ScoreTest, PointsPerPoppedBubble) {
         bubble->subType = c.subType;
         bubble->setPosition(100.0f, 200.0f);
         layer->bubbleLayer->addChild(bubble);
-        layer->comboCount = c.combo;
+        layer->board.comboCount = c.combo;
         const std::size_t children = layer->bubbleLayer->getChildrenCount();
         g_nscore = 0;
         layer->effect_cluster_score(bubble);

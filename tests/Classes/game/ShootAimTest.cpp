@@ -62,7 +62,7 @@ TEST_F(AimTest, FiringRangeIncludes200AndExcludes340ButBothDrawALine) {
         const engine::Vec2 p = touchForExactAngle(layer, c.angle, *this);
         ASSERT_NE(p, engine::Vec2()) << "no touch point gives the angle exactly";
         layer->set_curve_state_reset();
-        const int shots = layer->shotsLeft;
+        const int shots = layer->board.shotsLeft;
         touchDown(p.x, p.y);
         EXPECT_EQ(layer->aimAngle, c.angle);
         EXPECT_GT(layer->lineCount, 0);
@@ -70,7 +70,7 @@ TEST_F(AimTest, FiringRangeIncludes200AndExcludes340ButBothDrawALine) {
         touchUp(p.x, p.y);
         EXPECT_EQ(visibleDots(layer), 0) << "the release clears the line";
         EXPECT_EQ(layer->isScheduled("resume_game"), c.fires);
-        EXPECT_EQ(layer->shotsLeft, c.fires ? shots - 1 : shots);
+        EXPECT_EQ(layer->board.shotsLeft, c.fires ? shots - 1 : shots);
     }
 }
 
@@ -145,8 +145,8 @@ TEST_F(AimTest, LineStopsAtTheBubblesTheShotWouldMeet) {
 TEST_F(AimTest, LineAppearsOnlyAboveTheLauncherAndDraggingBackDownCancelsAndSwaps) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);
-    const int current = layer->currentKind;
-    const int next = layer->nextKind;
+    const int current = layer->board.currentKind;
+    const int next = layer->board.nextKind;
     const engine::Vec2 l = launch();
     touchDown(l.x, l.y + 60.0f);
     EXPECT_EQ(layer->lineCount, 0) << "a touch this low does not aim";
@@ -161,8 +161,8 @@ TEST_F(AimTest, LineAppearsOnlyAboveTheLauncherAndDraggingBackDownCancelsAndSwap
     EXPECT_FALSE(layer->isScheduled("resume_game"));
     // The barrel's release animation ends in a swap of the shooter bubbles.
     step(30);
-    EXPECT_EQ(layer->currentKind, next);
-    EXPECT_EQ(layer->nextKind, current);
+    EXPECT_EQ(layer->board.currentKind, next);
+    EXPECT_EQ(layer->board.nextKind, current);
     EXPECT_EQ(layer->launcherBarrel->getRotation(), 0.0f);
 }
 
@@ -174,13 +174,13 @@ TEST_F(AimTest, ReleasesAndTheSwapKeyWaitForTheLauncherWhileAShotFlies) {
     step(6);
     ASSERT_TRUE(layer->isScheduled("update_bubble"));
     ASSERT_TRUE(layer->isTouchEnabled()) << "touches are on again while the shot flies";
-    const int shots = layer->shotsLeft;
-    const int current = layer->currentKind;
+    const int shots = layer->board.shotsLeft;
+    const int current = layer->board.currentKind;
     tap(p);
     key(engine::KeyCode::KEY_SWAP);
     EXPECT_FALSE(layer->isScheduled("resume_game"));
-    EXPECT_EQ(layer->shotsLeft, shots);
-    EXPECT_EQ(layer->currentKind, current);
+    EXPECT_EQ(layer->board.shotsLeft, shots);
+    EXPECT_EQ(layer->board.currentKind, current);
     EXPECT_EQ(layer->shooterBubble->getScale(), layer->scale);
 }
 
@@ -199,7 +199,7 @@ TEST_F(AimTest, AimingAgainWhileAShotFliesLeavesTheFlightAlone) {
     touchMove(p.x, p.y + 1.0f);
     EXPECT_GT(layer->lineCount, 0);
     EXPECT_LT(stepUntilLanded(120), 120) << "the shot must still land";
-    EXPECT_EQ(layer->hitCell.x, 9.0f);
+    EXPECT_EQ(layer->board.hitCell.x, 9.0f);
     touchUp(p.x, p.y + 1.0f);
 }
 
@@ -244,9 +244,9 @@ TEST_F(AimTest, ReleaseOnTheSwapControlSwapsOnlyWithMoreThanOneShot) {
         ASSERT_NE(control, nullptr);
         tap(control->getPosition());
         step(30);
-        EXPECT_EQ(layer->currentKind, c.swaps ? 0 : 1);
-        EXPECT_EQ(layer->nextKind, c.swaps ? 1 : 0);
-        EXPECT_EQ(layer->shotsLeft, c.shots) << "no shot from a tap on the control";
+        EXPECT_EQ(layer->board.currentKind, c.swaps ? 0 : 1);
+        EXPECT_EQ(layer->board.nextKind, c.swaps ? 1 : 0);
+        EXPECT_EQ(layer->board.shotsLeft, c.shots) << "no shot from a tap on the control";
         const std::vector<std::string> played = sounds();
         const bool swapSound = std::find(played.begin(), played.end(), "sounds/BubbleSwitch.ogg") != played.end();
         EXPECT_EQ(swapSound, c.swaps);

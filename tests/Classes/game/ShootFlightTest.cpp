@@ -27,11 +27,11 @@ TEST(CircleTest, CountsOnlyBetweenTheDifferenceAndTheSumOfTheRadii) {
 TEST_F(FlightTest, StraightUpIntoAnEmptyBoardLandsInRowZeroByTheTopRule) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);
-    const int shots = layer->shotsLeft;
+    const int shots = layer->board.shotsLeft;
     tap(aimPoint(270.0f));
-    EXPECT_EQ(layer->shotsLeft, shots - 1);
+    EXPECT_EQ(layer->board.shotsLeft, shots - 1);
     stepUntilLanded();
-    EXPECT_EQ(layer->hitCell, cellAt(0, 5));
+    EXPECT_EQ(layer->board.hitCell, cellAt(0, 5));
     EXPECT_TRUE(model(0, 5).occupied);
     EXPECT_EQ(model(0, 5).typeID, 1);
     const MySprite* landed = layer->getBubbleSprite(cellAt(0, 5));
@@ -128,7 +128,7 @@ TEST_F(FlightTest, WallBouncePutsTheShotExactlyAtTheWallAtItsPreviousHeight) {
         ASSERT_NE(layer, nullptr);
         layer->get_curve_line(aimPoint(c.angle));
         layer->resume_game(0.0f);
-        const float angleBefore = layer->flyAngle;
+        const float angleBefore = layer->board.flight.angle;
         // Two of the frame's three sub-steps stay short of the wall; the
         // third would cross it by half a step.
         const double radians = c.angle * 3.14159265358979323846 / 180.0;
@@ -136,11 +136,11 @@ TEST_F(FlightTest, WallBouncePutsTheShotExactlyAtTheWallAtItsPreviousHeight) {
         const double dx = stepLength * std::cos(radians);
         const double dy = -stepLength * std::sin(radians);
         const engine::Vec2 start(static_cast<float>(c.wallX - 2.5 * dx), 400.0f);
-        layer->shooterBubble->setPosition(start);
+        layer->board.flight.position = layer->board.flight.last = start;
         layer->update_bubble(dt);
         EXPECT_EQ(layer->shooterBubble->getPositionX(), c.wallX);
         EXPECT_NEAR(layer->shooterBubble->getPositionY(), start.y + 2.0 * dy, 1e-3) << "not where the line crosses the wall";
-        EXPECT_EQ(layer->flyAngle, 180.0f - angleBefore);
+        EXPECT_EQ(layer->board.flight.angle, 180.0f - angleBefore);
     }
 }
 
@@ -149,11 +149,11 @@ TEST_F(FlightTest, SpeedRisesOncePerFrameAndReachesItsMaximumAfter44Frames) {
     ASSERT_NE(layer, nullptr);
     layer->get_curve_line(aimPoint(201.0f));
     layer->resume_game(0.0f);
-    EXPECT_EQ(layer->flySpeed, 2400.0f);
+    EXPECT_EQ(layer->board.flight.speed, 2400.0f);
     for (int frame = 1; frame <= 46; ++frame) {
         ASSERT_TRUE(layer->isScheduled("update_bubble")) << "landed after " << frame << " frames";
         layer->update_bubble(static_cast<float>(kFrameSec));
-        EXPECT_EQ(layer->flySpeed, std::min(2400.0f + 25.0f * static_cast<float>(frame), 3500.0f)) << frame;
+        EXPECT_EQ(layer->board.flight.speed, std::min(2400.0f + 25.0f * static_cast<float>(frame), 3500.0f)) << frame;
     }
 }
 
@@ -181,11 +181,12 @@ TEST_F(FlightTest, PassThroughKindsAreClearedOnTheWayOrHoldTheShot) {
             EXPECT_FALSE(model(10, 5).occupied);
             EXPECT_EQ(layer->getBubbleSprite(cellAt(10, 5)), nullptr);
         } else {
+            // Held below it; the landing's own rule then pops it a moment later.
             EXPECT_EQ(landed.x, 11.0f);
-            EXPECT_TRUE(model(10, 5).occupied);
+            EXPECT_NE(layer->getBubbleSprite(cellAt(10, 5)), nullptr);
         }
         if (c.kind == 108) {
-            EXPECT_EQ(layer->freedTargets, 1);
+            EXPECT_EQ(layer->board.freedTargets, 1);
         }
     }
 }
@@ -195,7 +196,7 @@ TEST_F(FlightTest, LandingWobblesTheNeighboursAndOnlyTheFirstPassesItOn) {
     level.cells = art({"", "", "", "", "", "", "", "", "", "", "....R.R"});
     GameLayer* layer = build(level);
     ASSERT_NE(layer, nullptr);
-    layer->flyKind = 1;
+    layer->board.flyKind = 1;
     layer->add_snap_bubble(cellAt(10, 5), layer->shooterBubble);
     struct Watch {
         engine::Vec2 cell;
@@ -232,11 +233,11 @@ TEST_F(FlightTest, ATopFullUnderTheShotLandsItInTheNearestFreeCellOfTheHighestRo
     const float between = (layer->getMapcoordinate(0, 4).x + layer->getMapcoordinate(0, 5).x) / 2;
     layer->get_curve_line(aimPoint(270.0f));
     layer->resume_game(0.0f);
-    layer->shooterBubble->setPosition(between, layer->ropeSprite->getPositionY() - 4.0f);
-    layer->shooterBubble->lastPosition = layer->shooterBubble->getPosition();
+    layer->board.flight.position = layer->board.flight.last =
+        engine::Vec2(between, layer->ropeSprite->getPositionY() - 4.0f);
     layer->update_bubble(static_cast<float>(kFrameSec));
     EXPECT_FALSE(layer->isScheduled("update_bubble")) << "the shot must not fly the same path again";
-    EXPECT_EQ(layer->hitCell, cellAt(1, 1));
+    EXPECT_EQ(layer->board.hitCell, cellAt(1, 1));
     EXPECT_TRUE(model(1, 1).occupied);
 }
 

@@ -81,7 +81,7 @@ TEST_F(PreviewTest, LineAndFlightAgreeWhereTheirPathsAgree) {
             ASSERT_NE(layer, nullptr);
             for (int r = 0; thinned && r < level_file::kRows; ++r) {
                 for (LevelCell& cell : g_LevelInfoData->cells[r]) {
-                    const bool sparse = variant == 2 && (r < layer->usedRows - 11 || !sparseKeep(random));
+                    const bool sparse = variant == 2 && (r < layer->board.usedRows - 11 || !sparseKeep(random));
                     if (cell.occupied && (sparse || !keep(random))) cell = LevelCell{};
                 }
             }
@@ -100,7 +100,7 @@ TEST_F(PreviewTest, LineAndFlightAgreeWhereTheirPathsAgree) {
             const double reach = std::fabs((centre.x - layer->launchX) * -std::sin(radians) -
                                            (centre.y - layer->launchY) * std::cos(radians));
             if (!top && (reach >= 44.0 * layer->scale || !hasFreeNeighbour(preview))) continue;
-            if (top && bubblesAboveWindow(layer->usedRows)) continue;
+            if (top && bubblesAboveWindow(layer->board.usedRows)) continue;
 
             const engine::Vec2 landed = flyDirect();
             const bool agree = top ? landed == preview : isNeighbour(preview, landed);

@@ -195,7 +195,7 @@ protected:
         for (int frame = 0; frame < limit && _layer->isScheduled("update_bubble"); ++frame)
             _layer->update_bubble(static_cast<float>(kFrameSec));
         if (_layer->isScheduled("update_bubble")) return grid::kNoCell;
-        return _layer->hitCell;
+        return _layer->board.hitCell;
     }
 
     const LevelCell& model(int row, int col) const { return g_LevelInfoData->cells[row][col]; }
@@ -208,9 +208,9 @@ protected:
 
     grid::GridFrame frame() const {
         grid::GridFrame f;
-        f.boardRows = _layer->boardRows;
-        f.scrollRows = _layer->scrollRows;
-        f.boardOffsetY = _layer->boardOffsetY;
+        f.boardRows = _layer->board.boardRows;
+        f.scrollRows = _layer->board.scrollRows;
+        f.boardOffsetY = _layer->board.boardOffsetY;
         f.scale = _layer->scale;
         f.origin = _layer->visibleOrigin;
         return f;

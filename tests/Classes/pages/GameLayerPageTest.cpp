@@ -93,7 +93,7 @@ TEST_F(GameLayerPageTest, ShowLoadsTheLevelAndHostsThePlayLayer) {
     EXPECT_EQ(layer->getParent(), page->getNodeIn(GameLayerPage::kPlayBlock));
     // The layer works in screen coordinates inside the page.
     EXPECT_EQ(layer->convertToWorldSpace(engine::Vec2(0, 0)), engine::Vec2(0, 0));
-    EXPECT_EQ(layer->shotsLeft, 12);
+    EXPECT_EQ(layer->board.shotsLeft, 12);
     EXPECT_EQ(layer->topBarSize, engine::Size(720, kTopBarHeight));
     ASSERT_NE(layer->targetLabel, nullptr);
     EXPECT_EQ(layer->targetLabel->getString(), "0/2");

@@ -50,7 +50,7 @@ protected:
              ++i)
             step();
     }
-    bool armed(const bool left) const { return left ? _layer->leftPropArmed : _layer->rightPropArmed; }
+    bool armed(const bool left) const { return left ? _layer->board.leftProp.armed : _layer->board.rightProp.armed; }
 };
 
 TEST_F(BoosterButtonTest, FillingShowsTheBoosterAndItsCountAndRefusesUnknownTypes) {
@@ -61,8 +61,8 @@ TEST_F(BoosterButtonTest, FillingShowsTheBoosterAndItsCountAndRefusesUnknownType
 
     layer->setPropType(3, 2, true);
     EXPECT_TRUE(layer->leftPropButton->isVisible());
-    EXPECT_EQ(layer->leftPropType, 3);
-    EXPECT_EQ(layer->leftPropCount, 2);
+    EXPECT_EQ(layer->board.leftProp.type, 3);
+    EXPECT_EQ(layer->board.leftProp.count, 2);
     ASSERT_NE(layer->leftPropLabel, nullptr);
     EXPECT_EQ(layer->leftPropLabel->getString(), "2");
     EXPECT_EQ(layer->leftPropLabel->getParent(), layer->leftPropButton);
@@ -76,7 +76,7 @@ TEST_F(BoosterButtonTest, FillingShowsTheBoosterAndItsCountAndRefusesUnknownType
         layer->setPropType(bad, 1, false);
         layer->setFlowerPropType(bad, 1, false);
         EXPECT_FALSE(layer->rightPropButton->isVisible());
-        EXPECT_EQ(layer->rightPropType, -1);
+        EXPECT_EQ(layer->board.rightProp.type, -1);
     }
     EXPECT_TRUE(logged("booster type 4 refused"));
 }
@@ -98,16 +98,16 @@ TEST_F(BoosterButtonTest, ArmingPutsTheShotInTheLauncherAndDisarmingRestoresTheB
         SCOPED_TRACE(c.name);
         GameLayer* layer = play(board());
         ASSERT_NE(layer, nullptr);
-        const int before = layer->currentKind;
+        const int before = layer->board.currentKind;
         layer->setPropType(c.type, 1, c.left);
         release(c.left);
         EXPECT_TRUE(armed(c.left));
-        EXPECT_EQ(layer->currentKind, c.shot);
+        EXPECT_EQ(layer->board.currentKind, c.shot);
         EXPECT_EQ(layer->shooterBubble->kind, c.shot);
-        EXPECT_EQ(layer->savedKind, before);
+        EXPECT_EQ(layer->board.savedKind, before);
         release(c.left);
         EXPECT_FALSE(armed(c.left));
-        EXPECT_EQ(layer->currentKind, before);
+        EXPECT_EQ(layer->board.currentKind, before);
         EXPECT_EQ(layer->shooterBubble->kind, before);
     }
 }
@@ -116,19 +116,19 @@ TEST_F(BoosterButtonTest, ATapOnTheButtonArmsItWithoutAimingOrFiring) {
     GameLayer* layer = play(board());
     ASSERT_NE(layer, nullptr);
     layer->setPropType(2, 1, false);
-    const int shots = layer->shotsLeft;
+    const int shots = layer->board.shotsLeft;
     const engine::Vec2 p = layer->rightPropButton->getPosition();
     tap(p);
     step(10);
-    EXPECT_TRUE(layer->rightPropArmed);
-    EXPECT_EQ(layer->currentKind, 90);
-    EXPECT_EQ(layer->shotsLeft, shots);
+    EXPECT_TRUE(layer->board.rightProp.armed);
+    EXPECT_EQ(layer->board.currentKind, 90);
+    EXPECT_EQ(layer->board.shotsLeft, shots);
     EXPECT_FALSE(layer->isScheduled("resume_game"));
     // Pressed on the button and released elsewhere: nothing changes.
     touchDown(p.x, p.y);
     touchUp(p.x + 300.0f, p.y + 300.0f);
     step(10);
-    EXPECT_TRUE(layer->rightPropArmed);
+    EXPECT_TRUE(layer->board.rightProp.armed);
 }
 
 TEST_F(BoosterButtonTest, OneSideCannotArmWhileTheOtherIsArmed) {
@@ -142,7 +142,7 @@ TEST_F(BoosterButtonTest, OneSideCannotArmWhileTheOtherIsArmed) {
         release(!leftFirst);
         EXPECT_TRUE(armed(leftFirst));
         EXPECT_FALSE(armed(!leftFirst));
-        EXPECT_EQ(layer->currentKind, leftFirst ? 14 : 92);
+        EXPECT_EQ(layer->board.currentKind, leftFirst ? 14 : 92);
     }
 }
 
@@ -151,18 +151,18 @@ TEST_F(BoosterButtonTest, ArmingWaitsForTheLauncherAndOnlyTheReleaseCounts) {
     ASSERT_NE(layer, nullptr);
     layer->setPropType(1, 1, true);
     for (const Touch phase : {Touch::Began, Touch::Moved, Touch::Cancelled}) layer->leftPropEvent(nullptr, phase);
-    EXPECT_FALSE(layer->leftPropArmed);
+    EXPECT_FALSE(layer->board.leftProp.armed);
     // A shot on its way: the launcher holds the flying bubble.
     const engine::Vec2 p = aimPoint(270.0f);
     touchDown(p.x, p.y);
     touchUp(p.x, p.y);
     step(3);
     release(true);
-    EXPECT_FALSE(layer->leftPropArmed);
+    EXPECT_FALSE(layer->board.leftProp.armed);
     stepUntilLanded();
     settle();
     release(true);
-    EXPECT_TRUE(layer->leftPropArmed);
+    EXPECT_TRUE(layer->board.leftProp.armed);
 }
 
 TEST_F(BoosterButtonTest, FiringUsesTheBoosterUpAndTheLastUseDisablesTheButton) {
@@ -171,23 +171,23 @@ TEST_F(BoosterButtonTest, FiringUsesTheBoosterUpAndTheLastUseDisablesTheButton) 
     layer->setPropType(1, 2, false);
     release(false);
     fireUp();
-    EXPECT_FALSE(layer->rightPropArmed);
-    EXPECT_EQ(layer->rightPropCount, 1);
+    EXPECT_FALSE(layer->board.rightProp.armed);
+    EXPECT_EQ(layer->board.rightProp.count, 1);
     EXPECT_EQ(layer->rightPropLabel->getString(), "1");
     EXPECT_TRUE(layer->rightPropLabel->isVisible());
     EXPECT_TRUE(layer->isPropButtonEnabled(false));
 
     release(false);
     fireUp();
-    EXPECT_EQ(layer->rightPropCount, 0);
+    EXPECT_EQ(layer->board.rightProp.count, 0);
     EXPECT_FALSE(layer->rightPropLabel->isVisible());
     EXPECT_EQ(layer->rightPropButton->getOpacity(), 128);
     EXPECT_TRUE(layer->rightPropButton->isVisible());
     EXPECT_FALSE(layer->isPropButtonEnabled(false));
-    const int kind = layer->currentKind;
+    const int kind = layer->board.currentKind;
     release(false);
-    EXPECT_FALSE(layer->rightPropArmed);
-    EXPECT_EQ(layer->currentKind, kind);
+    EXPECT_FALSE(layer->board.rightProp.armed);
+    EXPECT_EQ(layer->board.currentKind, kind);
 }
 
 TEST_F(BoosterButtonTest, AGiftBubbleThrowsABombShotRightOrARainbowLeft) {
@@ -219,7 +219,7 @@ TEST_F(BoosterButtonTest, AGiftBubbleBoosterAddsOneToThreeUsesToItsButton) {
         GameLayer* layer = play(board());
         ASSERT_NE(layer, nullptr);
         const bool left = c.side == GameLayer::kLeftPropSide;
-        const auto count = [&] { return left ? layer->leftPropCount : layer->rightPropCount; };
+        const auto count = [&] { return left ? layer->board.leftProp.count : layer->board.rightProp.count; };
         std::set<int> seen;
         int total = 0;
         for (int i = 0; i < 30; ++i) {
@@ -232,7 +232,7 @@ TEST_F(BoosterButtonTest, AGiftBubbleBoosterAddsOneToThreeUsesToItsButton) {
             total = count();
         }
         EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
-        EXPECT_EQ(left ? layer->leftPropType : layer->rightPropType, c.type);
+        EXPECT_EQ(left ? layer->board.leftProp.type : layer->board.rightProp.type, c.type);
         engine::Label* label = left ? layer->leftPropLabel : layer->rightPropLabel;
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), std::to_string(total));
@@ -245,7 +245,7 @@ TEST_F(BoosterButtonTest, AShotBesideAGiftBubbleFillsABoosterButton) {
     GameLayer* layer = play(level);
     ASSERT_NE(layer, nullptr);
     // A red shot into (2, 5), below the gift bubble: nothing pops, the gift opens.
-    layer->flyKind = 1;
+    layer->board.flyKind = 1;
     layer->condition_collinsion(cellAt(2, 5), layer->shooterBubble);
     EXPECT_FALSE(model(1, 5).occupied);
     const bool left = layer->flyingPropSide == GameLayer::kLeftPropSide;
@@ -253,8 +253,8 @@ TEST_F(BoosterButtonTest, AShotBesideAGiftBubbleFillsABoosterButton) {
     EXPECT_FALSE(button->isVisible()) << "the booster is still on its way";
     step(60);
     EXPECT_TRUE(button->isVisible());
-    EXPECT_EQ(left ? layer->leftPropType : layer->rightPropType, left ? 0 : 2);
-    const int count = left ? layer->leftPropCount : layer->rightPropCount;
+    EXPECT_EQ(left ? layer->board.leftProp.type : layer->board.rightProp.type, left ? 0 : 2);
+    const int count = left ? layer->board.leftProp.count : layer->board.rightProp.count;
     EXPECT_GE(count, 1);
     EXPECT_LE(count, 3);
 }
@@ -270,19 +270,19 @@ TEST_F(BoosterButtonTest, AGiftBubbleBoosterRevivesAUsedUpButtonAndReplacesAnoth
     EXPECT_TRUE(layer->isPropButtonEnabled(false));
     EXPECT_EQ(layer->rightPropButton->getOpacity(), 255);
     EXPECT_TRUE(layer->rightPropLabel->isVisible());
-    EXPECT_GE(layer->rightPropCount, 1);
+    EXPECT_GE(layer->board.rightProp.count, 1);
 
     // The left side holds an armed fire shot: the rainbow takes its place and
     // the launcher gets its bubble back, so no fire shot goes off on rainbow uses.
-    const int kind = layer->currentKind;
+    const int kind = layer->board.currentKind;
     layer->setPropType(1, 5, true);
     release(true);
-    ASSERT_EQ(layer->currentKind, 91);
+    ASSERT_EQ(layer->board.currentKind, 91);
     layer->dropToTargetPos(nullptr, GameLayer::kLeftPropSide);
-    EXPECT_EQ(layer->leftPropType, 0);
-    EXPECT_LE(layer->leftPropCount, 3);
-    EXPECT_FALSE(layer->leftPropArmed);
-    EXPECT_EQ(layer->currentKind, kind);
+    EXPECT_EQ(layer->board.leftProp.type, 0);
+    EXPECT_LE(layer->board.leftProp.count, 3);
+    EXPECT_FALSE(layer->board.leftProp.armed);
+    EXPECT_EQ(layer->board.currentKind, kind);
     EXPECT_EQ(layer->shooterBubble->kind, kind);
 }
 
@@ -313,8 +313,8 @@ TEST_F(BoosterButtonTest, LeavingGivesTheSwapGiftBackOnlyBeforeTheFirstShotEvenW
         GameLayer* layer = play(board());
         ASSERT_NE(layer, nullptr);
         // The sign brings the extra shots at the end of the entrance.
-        for (int i = 0; i < 300 && layer->shotsLeft != 33; ++i) step();
-        ASSERT_EQ(layer->shotsLeft, 33);
+        for (int i = 0; i < 300 && layer->board.shotsLeft != 33; ++i) step();
+        ASSERT_EQ(layer->board.shotsLeft, 33);
         if (shoot) fireUp();
         layer->removeFromParent();
         _layer = nullptr;

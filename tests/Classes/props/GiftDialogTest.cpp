@@ -132,8 +132,8 @@ TEST_F(GiftDialogTest, ABoxOpensTheDialogWhichAsksForItsSidesAdAndHandsTheBooste
         const int kind = d->getKind();
         const int count = d->getCount();
         tap(centreOf(DaoJuPage::kForm, DaoJuPage::kTakeBlock));
-        EXPECT_EQ(c.left ? layer->leftPropType : layer->rightPropType, kind);
-        EXPECT_EQ(c.left ? layer->leftPropCount : layer->rightPropCount, count);
+        EXPECT_EQ(c.left ? layer->board.leftProp.type : layer->board.rightProp.type, kind);
+        EXPECT_EQ(c.left ? layer->board.leftProp.count : layer->board.rightProp.count, count);
         EXPECT_EQ(c.left ? layer->leftGift : layer->rightGift, nullptr);
         step(60);
         EXPECT_EQ(dialog(), nullptr);
@@ -161,7 +161,7 @@ TEST_F(GiftDialogTest, TheInfoButtonExplainsTheGiftAndLeavesTheDialogOpen) {
     EXPECT_TRUE(logged("MESSAGEBOX"));
     step(30);
     EXPECT_EQ(dialog(), d);
-    EXPECT_EQ(layer->leftPropType, -1);
+    EXPECT_EQ(layer->board.leftProp.type, -1);
 }
 
 TEST_F(GiftDialogTest, TheCountGrowsWithTheFailuresOnTheLevel) {

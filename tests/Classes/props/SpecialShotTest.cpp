@@ -37,13 +37,13 @@ TEST_F(SpecialShotTest, ARainbowTakesAGroupReachedFromTwoNeighboursOnce) {
     level.cells = art({"RRRRRRR...."});
     GameLayer* layer = play(level);
     ASSERT_NE(layer, nullptr);
-    layer->flyKind = 14;
+    layer->board.flyKind = 14;
     layer->add_snap_bubble(cellAt(1, 4), layer->shooterBubble);
     layer->find_around_rainbow(1, 4);
-    ASSERT_EQ(layer->matchList.size(), 8u);
-    for (size_t i = 0; i < layer->matchList.size(); ++i)
-        for (size_t j = i + 1; j < layer->matchList.size(); ++j) EXPECT_NE(layer->matchList[i], layer->matchList[j]);
-    EXPECT_EQ(layer->matchList.back(), cellAt(1, 4));
+    ASSERT_EQ(layer->board.matchList.size(), 8u);
+    for (size_t i = 0; i < layer->board.matchList.size(); ++i)
+        for (size_t j = i + 1; j < layer->board.matchList.size(); ++j) EXPECT_NE(layer->board.matchList[i], layer->board.matchList[j]);
+    EXPECT_EQ(layer->board.matchList.back(), cellAt(1, 4));
 }
 
 TEST_F(SpecialShotTest, FireAndBombShotsPopTheirAreaAndTheirOwnCell) {
@@ -89,7 +89,7 @@ TEST_F(SpecialShotTest, AHammerDropsItsAreaAsFallingBubblesWithBalloonsAndEggs) 
     for (const engine::Vec2& g : {cellAt(0, 5), cellAt(1, 4), cellAt(1, 5), cellAt(2, 4), cellAt(2, 6), cellAt(2, 3)})
         EXPECT_FALSE(occupied(int(g.x), int(g.y))) << g.x << "," << g.y;
     EXPECT_TRUE(occupied(0, 2));
-    EXPECT_TRUE(layer->matchList.empty());
+    EXPECT_TRUE(layer->board.matchList.empty());
     // Nothing popped: everything of the area falls, and the falls score.
     int mostFalling = 0;
     for (int i = 0; i < 60; ++i) {
@@ -145,7 +145,7 @@ TEST_F(SpecialShotTest, RandomBubblesBesideABoosterAreaBecomeSpecialBubbles) {
     level.cells.push_back({0, 8, 112});
     GameLayer* layer = play(level);
     ASSERT_NE(layer, nullptr);
-    layer->flyKind = 91;
+    layer->board.flyKind = 91;
     layer->add_snap_bubble(cellAt(2, 7), layer->shooterBubble);
     layer->find_oneAround(2, 7);
     layer->daojuBubbleHappened();
@@ -175,15 +175,15 @@ TEST_F(SpecialShotTest, TheSwitchModeSwapTurnsThreeBubblesOrExchangesTwo) {
         level.cells = art({"RRRRR.YYYBB"});
         GameLayer* layer = play(level);
         ASSERT_NE(layer, nullptr);
-        ASSERT_TRUE(layer->switchMode);
-        layer->shotsLeft = c.shots;
-        layer->currentKind = 1;
-        layer->nextKind = 2;
-        layer->thirdKind = 0;
+        ASSERT_TRUE(layer->board.switchMode);
+        layer->board.shotsLeft = c.shots;
+        layer->board.currentKind = 1;
+        layer->board.nextKind = 2;
+        layer->board.thirdKind = 0;
         key(engine::KeyCode::KEY_SWAP);
-        EXPECT_EQ(layer->currentKind, c.current);
-        EXPECT_EQ(layer->nextKind, c.next);
-        EXPECT_EQ(layer->thirdKind, c.third);
+        EXPECT_EQ(layer->board.currentKind, c.current);
+        EXPECT_EQ(layer->board.nextKind, c.next);
+        EXPECT_EQ(layer->board.thirdKind, c.third);
         step(40);
         EXPECT_EQ(layer->shooterBubble->kind, c.current);
         EXPECT_EQ(layer->nextBubble->kind, c.next);

@@ -50,7 +50,7 @@ TEST_F(ImpactTest, ADeathBubbleLosesTheLevelEvenWhenTheShotPopsTheLastTarget) {
         _log.clear();
         land(c.shot, cellAt(1, 1));
         EXPECT_FALSE(occupied(0, 1)) << "the shot pops its bubbles all the same";
-        EXPECT_EQ(layer->failScheduled, c.lost);
+        EXPECT_EQ(layer->board.failScheduled, c.lost);
         if (!c.lost) continue;
         EXPECT_FALSE(occupied(0, 2));
         EXPECT_FALSE(layer->shooterBubble->isVisible());
@@ -78,7 +78,7 @@ TEST_F(ImpactTest, ABowShootsEveryBubbleOfTheShotsColourOnTheBoard) {
     EXPECT_FALSE(occupied(0, 5)) << "the bow goes with its arrows";
     for (const engine::Vec2& blue : {cellAt(0, 2), cellAt(0, 7), cellAt(3, 3)})
         EXPECT_TRUE(occupied(int(blue.x), int(blue.y))) << blue.x << "," << blue.y;
-    EXPECT_TRUE(layer->matchList.empty());
+    EXPECT_TRUE(layer->board.matchList.empty());
     // The far reds still show until their arrows arrive, then pop with points.
     const int before = g_nscore;
     for (int i = 0; i < 40; ++i) step();
@@ -295,7 +295,7 @@ TEST_F(ImpactTest, AMagnifierOnATallBoardShowsItsTopAndComesBack) {
     level.rows = 16;
     GameLayer* layer = play(level);
     ASSERT_NE(layer, nullptr);
-    ASSERT_GT(layer->usedRows, 10);
+    ASSERT_GT(layer->board.usedRows, 10);
     const engine::Vec2 home = layer->bubbleLayer->getPosition();
     engine::Node* swap = layer->getChildByTag(GameLayer::kSwapControlTag);
     ASSERT_NE(swap, nullptr);
@@ -331,7 +331,7 @@ TEST_F(ImpactTest, NeighbourEffectsOfTheLandedCell) {
         SCOPED_TRACE(c.name);
         GameLayer* layer = play(board({"R"}, {{0, 5, c.kind, c.sub}}));
         ASSERT_NE(layer, nullptr);
-        const int freed = layer->freedTargets;
+        const int freed = layer->board.freedTargets;
         land(0, cellAt(1, 5));
         switch (c.kind) {
             case 85:
@@ -353,17 +353,19 @@ TEST_F(ImpactTest, NeighbourEffectsOfTheLandedCell) {
                 break;
             case 81:
                 EXPECT_FALSE(occupied(1, 5));
-                EXPECT_TRUE(occupied(0, 5)) << "the transparent bubble pops in its own time";
-                step(2);
+                // The landing frees its cell; the bubble shows its pop in its own time.
                 EXPECT_FALSE(occupied(0, 5));
-                for (int i = 0; i < 120 && layer->freedTargets == freed; ++i) step();
-                EXPECT_EQ(layer->freedTargets, freed + 1);
+                EXPECT_NE(layer->getBubbleSprite(cellAt(0, 5)), nullptr);
+                step(2);
+                EXPECT_EQ(layer->getBubbleSprite(cellAt(0, 5)), nullptr);
+                for (int i = 0; i < 120 && layer->board.freedTargets == freed; ++i) step();
+                EXPECT_EQ(layer->board.freedTargets, freed + 1);
                 break;
             case 66:
                 EXPECT_FALSE(occupied(0, 5));
                 for (int i = 0; i < 60; ++i) step();
-                EXPECT_GE(layer->leftPropCount + layer->rightPropCount, 1);
-                EXPECT_LE(layer->leftPropCount + layer->rightPropCount, 3);
+                EXPECT_GE(layer->board.leftProp.count + layer->board.rightProp.count, 1);
+                EXPECT_LE(layer->board.leftProp.count + layer->board.rightProp.count, 3);
                 break;
             default: break;
         }

@@ -33,7 +33,7 @@ class TurnRulesTest : public PlayLayerTest {
 protected:
     // A landing of `kind` in the cell, the way a shot settles.
     void land(const int kind, const int row, const int col) {
-        _layer->flyKind = kind;
+        _layer->board.flyKind = kind;
         _layer->condition_collinsion(cellAt(row, col), _layer->shooterBubble);
     }
 
@@ -89,8 +89,8 @@ TEST_F(TurnRulesTest, VirusDestroysTheTargetBelowAfterFiveLandingsAndTheLevelIsL
     // the goal out of reach.
     EXPECT_EQ(_layer->check_gameisover(), -1);
     step(60);
-    EXPECT_EQ(_layer->levelResult, -1);
-    EXPECT_TRUE(_layer->failScheduled);
+    EXPECT_EQ(_layer->board.levelResult, -1);
+    EXPECT_TRUE(_layer->board.failScheduled);
     // The stopped virus never counts again.
     for (int turn = 0; turn < 6; ++turn) _layer->update_VirusBubble();
     EXPECT_EQ(virus->step, 0);
@@ -158,7 +158,7 @@ TEST_F(TurnRulesTest, OnlyTheTwelveLowestRowsInUseCount) {
     level.cells = {{2, 3, kVirus}, {2, 6, kCountdown}, {29, 3, kVirus}, {29, 6, kCountdown}, {18, 0, kCountdown},
                    {19, 0, kCountdown}, {0, 0, 1, kTarget}};
     ASSERT_NE(build(level), nullptr);
-    ASSERT_EQ(_layer->usedRows, 30);
+    ASSERT_EQ(_layer->board.usedRows, 30);
     const auto step = [this](int row, int col) {
         if (auto* v = dynamic_cast<VirusBubble*>(sprite(row, col))) return v->step;
         if (auto* r = dynamic_cast<ReduceBubble*>(sprite(row, col))) return r->step;
@@ -173,7 +173,7 @@ TEST_F(TurnRulesTest, OnlyTheTwelveLowestRowsInUseCount) {
     EXPECT_EQ(step(29, 3), 3);
     EXPECT_EQ(step(29, 6), 1);
     EXPECT_EQ(step(19, 0), 1);
-    EXPECT_EQ(_layer->shotsLeft, 20);
+    EXPECT_EQ(_layer->board.shotsLeft, 20);
     // The third turn takes three shots for each countdown bubble in the
     // window, which starts counting again from 3.
     _layer->runTurnRules();
@@ -181,7 +181,7 @@ TEST_F(TurnRulesTest, OnlyTheTwelveLowestRowsInUseCount) {
     EXPECT_EQ(step(19, 0), 3);
     EXPECT_EQ(step(18, 0), 3);
     EXPECT_EQ(step(29, 3), 2);
-    EXPECT_EQ(_layer->shotsLeft, 14);
+    EXPECT_EQ(_layer->board.shotsLeft, 14);
 }
 
 // --- Cherries -----------------------------------------------------------------------
@@ -193,12 +193,12 @@ TEST_F(TurnRulesTest, TwoPoppedCherriesThrowFourBubblesIntoFreePlaces) {
     level.cells.push_back({0, 5, 1, kCherry});
     level.cells.push_back({0, 10, 3, kTarget});
     ASSERT_NE(build(level), nullptr);
-    ASSERT_TRUE(_layer->hasCherries);
+    ASSERT_TRUE(_layer->board.hasCherries);
     const Cells board = occupied();
     ASSERT_EQ(board.size(), 10u);
     land(1, 1, 4);  // red next to both cherries: a group of three
-    EXPECT_EQ(_layer->cherryCount, 0);
-    EXPECT_TRUE(_layer->cherryCells.empty());
+    EXPECT_EQ(_layer->board.cherryCount, 0);
+    EXPECT_TRUE(_layer->board.cherryCells.empty());
     // Three popped, four thrown.
     const Cells after = occupied();
     EXPECT_EQ(after.size(), 12u);
@@ -219,12 +219,12 @@ TEST_F(TurnRulesTest, CherriesThrowOnlyAsManyBubblesAsThereArePlaces) {
     Level level;
     level.cells = {{0, 0, 1, kTarget}};
     ASSERT_NE(build(level), nullptr);
-    _layer->cherryCount = 2;
-    _layer->cherryCells = {cellAt(0, 5), cellAt(0, 6)};
+    _layer->board.cherryCount = 2;
+    _layer->board.cherryCells = {cellAt(0, 5), cellAt(0, 6)};
     _layer->update_CherryBubble();
     // (0, 0) touches only two cells of the grid.
     EXPECT_EQ(occupied(), (Cells{{0, 0}, {0, 1}, {1, 0}}));
-    EXPECT_EQ(_layer->cherryCount, 0);
+    EXPECT_EQ(_layer->board.cherryCount, 0);
     expectSpritesMatchModel();
 }
 
@@ -240,12 +240,12 @@ TEST_F(TurnRulesTest, BoxedInProducerPlacesIntoTheNearestRingWithRoom) {
     level.cells.push_back({2, 4, kProducer});
     level.cells.push_back({0, 1, 1, kTarget});
     ASSERT_NE(build(level), nullptr);
-    ASSERT_TRUE(_layer->hasProducer);
+    ASSERT_TRUE(_layer->board.hasProducer);
     EXPECT_EQ(_layer->find_producePlace(cellAt(2, 4)), cellAt(4, 5));
     for (const auto& row : g_LevelInfoData->cells)
         for (const LevelCell& cell : row) EXPECT_FALSE(cell.visitMark);
 
-    _layer->boardColours = {69};
+    _layer->board.boardColours = {69};
     _layer->runTurnRules();
     EXPECT_TRUE(model(4, 5).occupied);
     EXPECT_EQ(model(4, 5).typeID, 69);
@@ -285,9 +285,9 @@ TEST_F(TurnRulesTest, ChangerTakesANewColourButNeverBrownOrDarkBlue) {
         level.cells = {{0, 4, kSmallChanger, 15}, {1, 3, kSmallChanger, 1}, {1, 4, kSmallChanger, 1},
                        {0, 0, 1, kTarget}};
         ASSERT_NE(build(level), nullptr);
-        ASSERT_TRUE(_layer->hasChanger);
+        ASSERT_TRUE(_layer->board.hasChanger);
         for (const auto& [r, col] : {std::pair{0, 4}, {1, 3}, {1, 4}}) g_LevelInfoData->cells[r][col].dataValue = c.start;
-        _layer->boardColours = c.colours;
+        _layer->board.boardColours = c.colours;
         int previous = c.start;
         for (int turn = 0; turn < 20; ++turn) {
             _layer->runTurnRules();
@@ -307,7 +307,7 @@ TEST_F(TurnRulesTest, ChangerAnchorShowsItsColour) {
     Level level;
     level.cells = {{0, 4, kSmallChanger, 15}, {1, 3, kSmallChanger, 1}, {1, 4, kSmallChanger, 1}};
     ASSERT_NE(build(level), nullptr);
-    _layer->boardColours = {1};
+    _layer->board.boardColours = {1};
     _layer->runTurnRules();
     const auto* picture = dynamic_cast<engine::Sprite*>(sprite(0, 4)->getChildByTag(12));
     ASSERT_NE(picture, nullptr);
@@ -363,7 +363,7 @@ TEST_F(TurnRulesTest, IceBesideAPoppingGroupThawsIntoItsColourAndStays) {
         level.cells.push_back({0, 9, kIce});  // far from the group: stays ice
         level.cells.push_back({0, 0, 3, kTarget});
         ASSERT_NE(play(level), nullptr);
-        ASSERT_TRUE(_layer->hasIce);
+        ASSERT_TRUE(_layer->board.hasIce);
         land(1, 1, 4);
         EXPECT_FALSE(model(0, 4).occupied);
         EXPECT_FALSE(model(0, 5).occupied);
@@ -389,7 +389,7 @@ TEST_F(TurnRulesTest, EggCracksOnTheFirstPoppingGroupAndBreaksOnTheSecond) {
     level.cells.push_back({0, 6, kEgg});
     level.cells.push_back({0, 0, 3, kTarget});
     ASSERT_NE(build(level), nullptr);
-    ASSERT_TRUE(_layer->hasEgg);
+    ASSERT_TRUE(_layer->board.hasEgg);
     auto* egg = dynamic_cast<EggBubble*>(sprite(0, 6));
     ASSERT_NE(egg, nullptr);
     ASSERT_EQ(model(0, 6).extraValue, 2);
