@@ -282,12 +282,14 @@ const Shot* Autoplayer::pick(const std::vector<Shot>& shots) {
 
 Vec2 Autoplayer::withAimError(const Board& board, const Shot& shot) {
     if (_skill.aimErrorDeg <= 0.0f) return shot.touch;
-    const double error = nextGaussian() * _skill.aimErrorDeg * kPi / 180.0;
-    const Vec2 from = board.launchPoint();
-    const Vec2 arm = shot.touch - from;
-    const double c = std::cos(error);
-    const double s = std::sin(error);
-    return from + Vec2(static_cast<float>(arm.x * c - arm.y * s), static_cast<float>(arm.x * s + arm.y * c));
+    // The error turns the aim; the finger still goes where a touch only
+    // aims (never on a button or a gift box), so every decision is a shot.
+    const double error = nextGaussian() * _skill.aimErrorDeg;
+    const float limit = 0.25f;
+    const float angle = std::clamp(static_cast<float>(shot.angleDeg + error), shot_flight::kMinFireAngle + limit,
+                                   shot_flight::kMaxFireAngle - limit);
+    Vec2 touch;
+    return aimPoint(board, angle, touch) ? touch : shot.touch;
 }
 
 Decision Autoplayer::decide(const Board& board) {

@@ -25,29 +25,43 @@ constexpr int kRightGiftAbove = 70;
 constexpr int kLeftTeaserLast = 35;
 constexpr int kRightTeaserLast = 70;
 
-// The game's frames between the moments of a turn, as the scheduler and the
-// actions count them at 60 frames a second.
-constexpr int kFireToFlight = 3;    // the 0.05 s before the shot leaves
-constexpr int kReloadFrames = 18;   // the launcher's 0.3 s reload jump
-constexpr int kSettleFrames = 2;    // the settling and the result test
-constexpr int kWobbleFrames = 21;   // a landing's wobble, 0.35 s
-constexpr int kScrollDelayFrames = 9;
+// The game's frames between the moments of a turn at 60 frames a second,
+// as the scheduler and the actions count them (held to the program by
+// scripts/simcheck, which compares whole runs).
+constexpr int kFireToFlight = 3;   // the 0.05 s before the shot leaves
+constexpr int kReloadFrames = 18;  // the launcher's 0.3 s reload jump
+constexpr int kSettleFrames = 4;   // the settling, the result test and the next look
+// A scroll down waits for the landing's wobble, then moves after 0.15 s at
+// 0.1 s a row.
+constexpr int kScrollMinFrames = 55;
+constexpr int kScrollBaseFrames = 34;
 constexpr int kScrollRowFrames = 6;
-constexpr int kGiftFlightFrames = 36;
-constexpr int kShakeFrames = 18;
+constexpr int kGiftFlightFrames = 38;  // the booster's 0.6 s flight, seen landed
 constexpr int kSwapFrames = 12;
-constexpr int kComboResetFrames = 300;  // the combo's 5 s
+// The combo's 5 s: its timer starts again on the frame the combo grows and
+// goes off 301 frames later (it first ticks the frame after).
+constexpr int kComboResetFrames = 301;
 constexpr int kShownRows = 11;
 
 int secondsToFrames(const double seconds) { return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6)); }
 
 struct TurnTime {
     int restFrames = kReloadFrames;  // from the landing to the board at rest
-    int readyFrames = 0;             // from the landing to the next decision
+    int scrollRows = 0;
+    bool gift = false;
+    // From the landing to the next decision.
+    int readyFrames() const {
+        int ready = restFrames + kSettleFrames;
+        if (scrollRows > 0)
+            ready = std::max(ready, restFrames - kReloadFrames +
+                                        std::max(kScrollMinFrames, kScrollBaseFrames + kScrollRowFrames * scrollRows));
+        if (gift) ready = std::max(ready, kGiftFlightFrames);
+        return ready;
+    }
 };
 
 // How long the game takes from a landing to the next decision, from what
-// the landing did.
+// the landing and the settling did.
 void addToTurn(const board_outcome::Outcome& outcome, TurnTime& time) {
     for (const Event& e : outcome.events) {
         switch (e.step) {
@@ -56,13 +70,8 @@ void addToTurn(const board_outcome::Outcome& outcome, TurnTime& time) {
                 time.restFrames = std::max(time.restFrames, secondsToFrames(down + 0.75 + down / 2.0));
                 break;
             }
-            case Step::BoardUp: time.restFrames = std::max(time.restFrames, secondsToFrames(0.07)); break;
-            case Step::ScrollDown:
-                time.readyFrames = std::max(time.readyFrames, std::max(kWobbleFrames, time.restFrames + kSettleFrames) +
-                                                                  kScrollDelayFrames + e.value * kScrollRowFrames);
-                break;
-            case Step::GiftFlight: time.readyFrames = std::max(time.readyFrames, kGiftFlightFrames + 1); break;
-            case Step::Shake: time.readyFrames = std::max(time.readyFrames, kShakeFrames + 1); break;
+            case Step::ScrollDown: time.scrollRows = e.value; break;
+            case Step::GiftFlight: time.gift = true; break;
             default: break;
         }
     }
@@ -158,21 +167,21 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
             angle >= shot_flight::kMaxFireAngle)
             continue;
         board.fire();
-        ++run.shotsFired;
         frame += kFireToFlight;
         board.usePropShots();
         board.startFlight(angle);
         shot_flight::FlightStep step;
         for (int f = 0; f < kMaxFlightFrames; ++f) {
-            step = board.flyFrame(kFrameSec);
             ++frame;
+            // The combo goes back to nothing five seconds after it last grew,
+            // also while a shot flies (it may break bubbles on its way).
+            if (frame - lastCombo >= kComboResetFrames) board.update_comboCount();
+            step = board.flyFrame(kFrameSec);
             score += board.outcome.points;
             if (step.status != shot_flight::FlightStatus::Flying) break;
         }
         TurnTime time;
         if (step.status == shot_flight::FlightStatus::Landed) {
-            // The combo goes back to nothing five seconds after it last grew.
-            if (frame - lastCombo >= kComboResetFrames) board.update_comboCount();
             board.condition_collinsion(step.cell);
             const board_outcome::Outcome landing = board.outcome;
             score += landing.points;
@@ -199,7 +208,7 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
             score += board.outcome.points;
             board.update_checkstate(board.restingLayerY());
         }
-        frame += std::max(time.restFrames + kSettleFrames, time.readyFrames);
+        frame += time.readyFrames();
         if (onTurn) onTurn(board);
         if (board.levelResult == 1) {
             run.result = "won";
@@ -211,6 +220,7 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
         }
     }
     run.shotsLeft = board.shotsLeft;
+    run.shotsFired = board.shotsFired;
     run.score = score;
     run.freedTargets = board.freedTargets;
     run.stars = run.result == "won" ? starsFor(*record, score) : 0;

@@ -97,6 +97,7 @@ void Board::copyFrom(const Board& other) {
     shotsLeft = other.shotsLeft;
     startShots = other.startShots;
     shotsLanded = other.shotsLanded;
+    shotsFired = other.shotsFired;
     startColours = other.startColours;
     boardColours = other.boardColours;
     extMode = other.extMode;
@@ -251,7 +252,10 @@ void Board::addComboCount() {
 
 // --- Turn ----------------------------------------------------------------------------
 
-void Board::fire() { --shotsLeft; }
+void Board::fire() {
+    --shotsLeft;
+    ++shotsFired;
+}
 
 void Board::startFlight(const float angleDeg) {
     flyKind = currentKind;

@@ -316,6 +316,7 @@ public:
     int shotsLeft = 0;
     int startShots = 0;  // the level's remainingBubble
     int shotsLanded = 0;
+    int shotsFired = 0;
     std::vector<int> startColours;
     std::vector<int> boardColours;
     bool extMode = false;

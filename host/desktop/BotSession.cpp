@@ -159,7 +159,9 @@ void BotSession::watchRun(const long long frame) {
         _decided = true;
         _current.shotsLeft = layer->board.shotsLeft;
     }
-    if (_decided && (layer->resultShown || layer->failPageShown)) {
+    // The run's score is whole once the last loose bubble has landed: a
+    // lost level's page may open while bubbles still fall.
+    if (_decided && (layer->resultShown || layer->failPageShown) && !layer->getChildByTag(GameLayer::kFallingBubbleTag)) {
         finishRun(layer->board.levelResult == 1 ? "won" : "lost", frame);
         return;
     }
@@ -169,7 +171,11 @@ void BotSession::watchRun(const long long frame) {
 void BotSession::finishRun(const char* result, const long long frame) {
     BotRunResult& r = _current;
     r.result = result;
-    r.shotsFired = _bot->shotsFired();
+    if (const GameLayer* layer = runningLayer()) {
+        r.shotsFired = layer->board.shotsFired;
+    } else {
+        r.shotsFired = _bot->shotsFired();
+    }
     r.score = g_nscore;
     if (const LevelInfoData* level = g_LevelInfoData) {
         r.shotsGiven = level->remainingBubble;
