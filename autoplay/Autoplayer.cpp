@@ -179,17 +179,56 @@ bool aimPoint(const Board& board, const float angleDeg, Vec2& out) {
     return false;
 }
 
-std::vector<Shot> planShots(const Board& base, const int kind) {
+namespace {
+
+// Flies the shot at `angleDeg` on `board` frame by frame; the flight's
+// outcome counts go into `tally`.
+shot_flight::FlightStep fly(Board& board, const float angleDeg, Tally* tally, int& broke) {
+    board.startFlight(angleDeg);
+    shot_flight::FlightStep step;
+    broke = 0;
+    for (int frame = 0; frame < kMaxFlightFrames; ++frame) {
+        step = board.flyFrame(kFrameSec);
+        if (tally) tally->add(board.outcome);
+        broke += step.brokenCells;
+        if (step.status != shot_flight::FlightStatus::Flying) break;
+    }
+    return step;
+}
+
+}  // namespace
+
+std::vector<FanFlight> flyFan(const Board& base) {
+    std::vector<FanFlight> fan;
+    if (!base.hasLevel()) return fan;
+    auto record = std::make_unique<LevelInfoData>(base.level());
+    TAVO_GAME_LIB::Rand48 random = base.random();
+    Board board(base, *record, random);
+    for (float a = shot_flight::kMinFireAngle + kFanStepDeg / 2; a < shot_flight::kMaxFireAngle; a += kFanStepDeg) {
+        FanFlight flight;
+        if (!aimPoint(base, a, flight.touch)) continue;
+        flight.angleDeg = aimAngle(base, flight.touch);
+        int broke = 0;
+        const shot_flight::FlightStep step = fly(board, flight.angleDeg, nullptr, broke);
+        if (broke > 0) board.copyFrom(base);
+        if (step.status != shot_flight::FlightStatus::Landed) continue;
+        flight.cell = step.cell;
+        flight.broke = broke > 0;
+        fan.push_back(flight);
+    }
+    return fan;
+}
+
+std::vector<Shot> planShots(const Board& base, const int kind) { return planShots(base, kind, flyFan(base)); }
+
+std::vector<Shot> planShots(const Board& base, const int kind, const std::vector<FanFlight>& fan) {
     std::vector<Shot> shots;
     if (!base.hasLevel()) return shots;
-    // One copy of the record for the flights and one for the landings; each
-    // evaluation copies back only the rows a move can reach.
-    auto flightRecord = std::make_unique<LevelInfoData>(base.level());
-    auto landRecord = std::make_unique<LevelInfoData>(base.level());
-    TAVO_GAME_LIB::Rand48 flightRandom = base.random();
-    TAVO_GAME_LIB::Rand48 landRandom = base.random();
-    Board flightBoard(base, *flightRecord, flightRandom);
-    Board landBoard(base, *landRecord, landRandom);
+    // One copy of the record for the landings; each evaluation copies back
+    // only the rows a move can reach.
+    auto record = std::make_unique<LevelInfoData>(base.level());
+    TAVO_GAME_LIB::Rand48 random = base.random();
+    Board work(base, *record, random);
     const int virusesBefore = countKind(base.level(), kVirusKind, base.usedRows + 4);
 
     // Fan angles that end in the same cell with nothing broken on the way
@@ -200,46 +239,34 @@ std::vector<Shot> planShots(const Board& base, const int kind) {
     };
     std::map<std::pair<int, int>, Run> byCell;
     std::vector<Shot> broken;  // flights that broke bubbles: evaluated alone
-    for (float a = shot_flight::kMinFireAngle + kFanStepDeg / 2; a < shot_flight::kMaxFireAngle; a += kFanStepDeg) {
-        Vec2 touch;
-        if (!aimPoint(base, a, touch)) continue;
+    for (const FanFlight& flight : fan) {
         Shot shot;
-        shot.touch = touch;
-        shot.angleDeg = aimAngle(base, touch);
-        flightBoard.currentKind = kind;
-        flightBoard.startFlight(shot.angleDeg);
-        Tally tally;
-        shot_flight::FlightStep step;
-        int broke = 0;
-        for (int frame = 0; frame < kMaxFlightFrames; ++frame) {
-            step = flightBoard.flyFrame(kFrameSec);
-            tally.add(flightBoard.outcome);
-            broke += step.brokenCells;
-            if (step.status != shot_flight::FlightStatus::Flying) break;
-        }
-        if (step.status != shot_flight::FlightStatus::Landed) {
-            if (broke > 0) flightBoard.copyFrom(base);
-            continue;
-        }
-        if (broke > 0) {
-            landAndValue(flightBoard, step.cell, kind, virusesBefore, tally, shot);
+        shot.touch = flight.touch;
+        shot.angleDeg = flight.angleDeg;
+        if (flight.broke) {
+            // The landing sees what the flight broke: fly it again on the copy.
+            random = base.random();
+            work.copyFrom(base);
+            work.currentKind = kind;
+            Tally tally;
+            int broke = 0;
+            const shot_flight::FlightStep step = fly(work, flight.angleDeg, &tally, broke);
+            landAndValue(work, step.cell, kind, virusesBefore, tally, shot);
             shot.removed += broke;
             broken.push_back(shot);
-            flightRandom = base.random();
-            flightBoard.copyFrom(base);
             continue;
         }
-        const std::pair<int, int> key(grid::rowOf(step.cell), grid::columnOf(step.cell));
+        const std::pair<int, int> key(grid::rowOf(flight.cell), grid::columnOf(flight.cell));
         Run& run = byCell[key];
         if (run.touches.empty()) {
-            landRandom = base.random();
-            landBoard.copyFrom(base);
-            landBoard.currentKind = kind;
-            landBoard.flyKind = kind;
-            landAndValue(landBoard, step.cell, kind, virusesBefore, tally, shot);
+            random = base.random();
+            work.copyFrom(base);
+            work.currentKind = kind;
+            work.flyKind = kind;
+            landAndValue(work, flight.cell, kind, virusesBefore, Tally(), shot);
             run.shot = shot;
         }
-        run.touches.push_back(touch);
+        run.touches.push_back(flight.touch);
     }
     for (auto& [cell, run] : byCell) {
         // The middle of the fan angles that land there is the safest aim.
@@ -295,7 +322,8 @@ Vec2 Autoplayer::withAimError(const Board& board, const Shot& shot) {
 Decision Autoplayer::decide(const Board& board) {
     Decision decision;
     if (board.levelResult != 0 || board.failScheduled || board.shotsLeft < 1) return decision;
-    std::vector<Shot> shots = planShots(board, board.currentKind);
+    const std::vector<FanFlight> fan = flyFan(board);
+    std::vector<Shot> shots = planShots(board, board.currentKind, fan);
     const double now = shots.empty() ? -1e18 : shots.front().value;
     if (!board.leftProp.armed && !board.rightProp.armed && _boosterAtShotsLeft != board.shotsLeft) {
         for (const bool left : {true, false}) {
@@ -303,7 +331,7 @@ Decision Autoplayer::decide(const Board& board) {
             if (slot.type < 0 || slot.count < 1) continue;
             const int kind = Board::propShotKind(slot.type);
             if (kind < 0) continue;
-            const std::vector<Shot> boosted = planShots(board, kind);
+            const std::vector<Shot> boosted = planShots(board, kind, fan);
             if (boosted.empty() || boosted.front().value < now + kBoosterGain) continue;
             // A tap on the button arms it; the next decision flies its shot.
             _boosterAtShotsLeft = board.shotsLeft;
@@ -315,7 +343,7 @@ Decision Autoplayer::decide(const Board& board) {
     // The swap is worth it when the next bubble lands clearly better.
     if (!board.switchMode && board.shotsLeft > 1 && board.nextKind != board.currentKind &&
         _swappedAtShotsLeft != board.shotsLeft) {
-        const std::vector<Shot> swapped = planShots(board, board.nextKind);
+        const std::vector<Shot> swapped = planShots(board, board.nextKind, fan);
         if (!swapped.empty() && swapped.front().value > now + kSwapGain) {
             _swappedAtShotsLeft = board.shotsLeft;
             decision.kind = Decision::Kind::Swap;

@@ -51,8 +51,21 @@ float aimAngle(const Board& board, const engine::Vec2& touch);
 // false when none of the reaches tried is clear.
 bool aimPoint(const Board& board, float angleDeg, engine::Vec2& out);
 
+// One flight of the fan: where it lands, and whether it broke bubbles on its
+// way (its landing then sees a board the flight changed).
+struct FanFlight {
+    engine::Vec2 touch;
+    float angleDeg = 0.0f;
+    engine::Vec2 cell{-1.0f, -1.0f};
+    bool broke = false;
+};
+
+// The fan's flights on `board`; a flight does not depend on the bubble flown.
+std::vector<FanFlight> flyFan(const Board& board);
+
 // The fan's landings with `kind` in the launcher, one entry per landing,
 // best first. `board` is left as it was; its play stream is not drawn from.
+std::vector<Shot> planShots(const Board& board, int kind, const std::vector<FanFlight>& fan);
 std::vector<Shot> planShots(const Board& board, int kind);
 
 // What to do next.

@@ -86,6 +86,7 @@ void Board::copyFrom(const Board& other) {
     scrollRows = other.scrollRows;
     boardOffsetY = other.boardOffsetY;
     flight = other.flight;
+    flightFrameNow = other.flightFrameNow;
     flyKind = other.flyKind;
     hitCell = other.hitCell;
     leftProp = other.leftProp;
@@ -261,6 +262,7 @@ void Board::startFlight(const float angleDeg) {
     flyKind = currentKind;
     hitCell = grid::kNoCell;
     flight = shot_flight::launch(launchPoint(), angleDeg);
+    flightFrameNow = flightFrame();
 }
 
 class Board::Breaker : public shot_flight::CellBreaker {
@@ -276,7 +278,7 @@ shot_flight::FlightStep Board::flyFrame(const float dt) {
     outcome.clear();
     Breaker breaker(*this);
     const shot_flight::FlightStep step =
-        shot_flight::stepFrame(flight, flightFrame(), *_level, dt, launchPoint(), &breaker);
+        shot_flight::stepFrame(flight, flightFrameNow, *_level, dt, launchPoint(), &breaker);
     if (step.status == shot_flight::FlightStatus::Landed) hitCell = step.cell;
     finishMove();
     return step;

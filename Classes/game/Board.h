@@ -161,6 +161,9 @@ public:
     // One frame of the flight; cells it breaks are emptied (in `outcome`).
     shot_flight::FlightStep flyFrame(float dt);
     shot_flight::Flight flight;
+    // The board and its walls as the flight in progress sees them: nothing a
+    // flight does moves them.
+    shot_flight::FlightFrame flightFrameNow;
     int flyKind = 0;
     engine::Vec2 hitCell{-1.0f, -1.0f};
     // The shot takes `cell` (when it is in the grid) and the launcher reloads.

@@ -12,7 +12,10 @@ public:
     // distance of the centres. NOTE: not symmetric. Called on the smaller
     // circle, a centre deep inside the other circle does not count; the
     // steps of a shot and of the preview are short enough never to jump there.
-    bool intersectsCircle(const Circle& other) const;
+    bool intersectsCircle(const Circle& other) const {
+        const float d = centre.distance(other.centre);
+        return other.radius - radius < d && d < other.radius + radius;
+    }
 
     engine::Vec2 centre;
     float radius = 0.0f;

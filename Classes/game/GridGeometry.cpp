@@ -31,27 +31,8 @@ Vec2 getBubblePosition(int row, int column, int boardRows, float boardOffsetY) {
     return {x, y};
 }
 
-namespace {
-
-float screenY(int row, const GridFrame& f) {
-    return f.scale * (kRowPitch * static_cast<float>(f.boardRows - row) + f.boardOffsetY) + f.origin.y +
-           f.scale * kRowPitch * static_cast<float>(f.scrollRows);
-}
-
-float screenX(bool odd, int column, const GridFrame& f) {
-    const float c = static_cast<float>(column);
-    return odd ? f.scale * kCellPitch * (c + 1.0f) : f.scale * (kCellPitch * c + 31.0f);
-}
-
-}  // namespace
-
-Vec2 getMapcoordinate(int row, int column, const GridFrame& frame) {
-    // NOTE: the 5-unit margin is not scaled.
-    return {frame.origin.x + 5.0f + screenX(isOddRow(row), column, frame), screenY(row, frame)};
-}
-
 Vec2 gettiledmapcoordinate(int row, int column, const GridFrame& frame) {
-    return {frame.origin.x + screenX(row % 2 == 1, column, frame), screenY(row, frame)};
+    return {frame.origin.x + detail::screenX(row % 2 == 1, column, frame), detail::screenY(row, frame)};
 }
 
 int getBubbleTag(int row, int column) {

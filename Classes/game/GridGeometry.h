@@ -50,8 +50,22 @@ struct GridFrame {
 
 // Centre of a cell inside the board layer (before the layer's scale).
 engine::Vec2 getBubblePosition(int row, int column, int boardRows, float boardOffsetY);
+namespace detail {
+inline float screenY(const int row, const GridFrame& f) {
+    return f.scale * (kRowPitch * static_cast<float>(f.boardRows - row) + f.boardOffsetY) + f.origin.y +
+           f.scale * kRowPitch * static_cast<float>(f.scrollRows);
+}
+inline float screenX(const bool odd, const int column, const GridFrame& f) {
+    const float c = static_cast<float>(column);
+    return odd ? f.scale * kCellPitch * (c + 1.0f) : f.scale * (kCellPitch * c + 31.0f);
+}
+}  // namespace detail
+
 // Centre of a cell on the screen, as collision and snapping see it.
-engine::Vec2 getMapcoordinate(int row, int column, const GridFrame& frame);
+// NOTE: the 5-unit margin is not scaled.
+inline engine::Vec2 getMapcoordinate(const int row, const int column, const GridFrame& frame) {
+    return {frame.origin.x + 5.0f + detail::screenX(isOddRow(row), column, frame), detail::screenY(row, frame)};
+}
 // The same without the 5-unit margin; here only row % 2 == 1 is odd, so
 // negative rows take the even formula.
 engine::Vec2 gettiledmapcoordinate(int row, int column, const GridFrame& frame);

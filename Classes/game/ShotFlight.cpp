@@ -51,6 +51,11 @@ FlightFrame makeFrame(const grid::GridFrame& grid, const float visibleWidth, con
     frame.leftWall = grid.origin.x + kLeftWall;
     frame.topLine = ropeY * grid.scale + grid::kRowPitch * grid.scale * static_cast<float>(grid.scrollRows);
     frame.usedRows = usedRows;
+    // A row and a half below the lowest row the collision scan takes: a
+    // bound the exact test never reaches.
+    const int lowest = std::min(usedRows + 1, level_file::kRows - 1);
+    frame.reachFloor = grid::getMapcoordinate(lowest, 0, grid).y -
+                       (kShotRadius + kCellRadius + 1.5f * grid::kRowPitch) * grid.scale;
     return frame;
 }
 
@@ -80,12 +85,24 @@ Contact touch(const Vec2& point, const LevelInfoData& level, const grid::GridFra
     rowsNear(point.y, kShotRadius * frame.scale, frame, low, high);
     const int bottom = std::min({usedRows + 1, level_file::kRows - 1, high});
     const int top = std::max(0, low);
+    // Only the columns within reach of the shot can be touched (a cell is
+    // wider than the reach), so the first hit of the full scan is among them.
+    const float pitch = grid::kCellPitch * frame.scale;
+    const int near = static_cast<int>(std::floor((point.x - frame.origin.x) / pitch));
+    const int firstColumn = std::max(0, near - 2);
+    const int lastColumn = std::min(grid::kBoardColumns - 1, near + 2);
     // Lowest row first, then left to right: the first bubble touched counts.
+    // A bubble in reach lies within the two radii both across and along (with
+    // a hair to spare for the rounding of the exact test).
+    const float reach = (kShotRadius + kCellRadius) * frame.scale + 0.01f;
     for (int row = bottom; row >= top; --row) {
-        for (int column = 0; column < grid::kBoardColumns; ++column) {
+        if (std::fabs(grid::detail::screenY(row, frame) - point.y) >= reach) continue;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
             const LevelCell& cell = level.cells[row][column];
             if (!cell.occupied) continue;
-            if (!hitsCell(shot, grid::getMapcoordinate(row, column, frame), frame.scale)) continue;
+            const Vec2 centre = grid::getMapcoordinate(row, column, frame);
+            if (std::fabs(centre.x - point.x) >= reach) continue;
+            if (!hitsCell(shot, centre, frame.scale)) continue;
             contact.row = row;
             contact.column = column;
             contact.passThrough = isPassThrough(cell.typeID, cell.normalBubbleSubType);
@@ -143,9 +160,14 @@ FlightStep stepFrame(Flight& flight, const FlightFrame& frame, const LevelInfoDa
     for (int i = 0; i < kSubSteps; ++i) {
         const Vec2 p = flight.position;
         const double way = dt * kSubStepShare * flight.speed;
-        const double radians = flight.angle * kPi / 180.0;
-        const double nx = p.x + way * std::cos(radians);
-        const double ny = p.y - way * std::sin(radians);
+        if (flight.trigAngle != flight.angle) {
+            const double radians = flight.angle * kPi / 180.0;
+            flight.cosAngle = std::cos(radians);
+            flight.sinAngle = std::sin(radians);
+            flight.trigAngle = flight.angle;
+        }
+        const double nx = p.x + way * flight.cosAngle;
+        const double ny = p.y - way * flight.sinAngle;
         if (nx >= frame.rightWall) {
             flight.angle = 180.0f - flight.angle;
             flight.position = Vec2(frame.rightWall, p.y);
@@ -156,7 +178,9 @@ FlightStep stepFrame(Flight& flight, const FlightFrame& frame, const LevelInfoDa
             flight.position = Vec2(static_cast<float>(nx), static_cast<float>(ny));
         }
         Vec2 hit = grid::kNoCell;
-        const Contact contact = touch(flight.position, level, frame.grid, frame.usedRows);
+        const Contact contact = flight.position.y < frame.reachFloor
+                                    ? Contact{}
+                                    : touch(flight.position, level, frame.grid, frame.usedRows);
         if (contact.row >= 0) {
             if (contact.passThrough) {
                 ++step.brokenCells;

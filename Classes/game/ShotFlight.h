@@ -38,6 +38,8 @@ struct FlightFrame {
     // moved by the rows scrolled).
     float topLine = 0.0f;
     int usedRows = 0;
+    // Below this height no bubble of the rows a shot can touch is in reach.
+    float reachFloor = 0.0f;
 };
 
 // The frame of a board whose visible area starts at `origin` with `width`;
@@ -53,6 +55,11 @@ struct Flight {
     engine::Vec2 last;  // where the previous sub-step ended
     float angle = 270.0f;
     float speed = kShotSpeed;
+    // The direction's cosine and sine, kept for the angle they were taken
+    // of: the angle only changes at a wall.
+    float trigAngle = -1.0f;
+    double cosAngle = 0.0;
+    double sinAngle = 0.0;
 };
 
 // A shot fired from `from` at `angleDeg`.
