@@ -96,7 +96,8 @@ struct Tally {
 };
 
 // The rest of the turn once the shot has landed in `cell`, valued.
-void landAndValue(Board& work, const engine::Vec2& cell, const int kind, const int virusesBefore, Tally tally, Shot& shot) {
+void landAndValue(Board& work, const engine::Vec2& cell, const int kind, const int virusesBefore, Tally tally,
+                  Shot& shot) {
     shot.cell = cell;
     const int row = grid::rowOf(cell);
     const int column = grid::columnOf(cell);

@@ -21,10 +21,10 @@ namespace autoplay {
 // What a run ended with; the columns of the run table.
 struct RunResult {
     std::string result = "timeout";  // "won", "lost" or "timeout"
-    int shotsGiven = 0;  // the level's remainingBubble
+    int shotsGiven = 0;              // the level's remainingBubble
     int shotsFired = 0;
-    int shotsLeft = 0;   // when the result was decided
-    int score = 0;       // the final score, bonus volley included
+    int shotsLeft = 0;  // when the result was decided
+    int score = 0;      // the final score, bonus volley included
     int stars = 0;
     int targets = 0;
     int freedTargets = 0;

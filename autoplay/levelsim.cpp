@@ -187,11 +187,13 @@ bool readSmallFile(const std::string& path, std::string& out, std::string& error
 bool ropeHeight(float& out, std::string& error) {
     const std::vector<uint8_t> bytes = engine::FileUtils::getInstance()->getDataFromFile(kRopePicture);
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
         error = std::string("the rope picture [") + kRopePicture + "] is missing or not a PNG";
         return false;
     }
-    const uint32_t height = (uint32_t{bytes[20]} << 24) | (uint32_t{bytes[21]} << 16) | (uint32_t{bytes[22]} << 8) | bytes[23];
+    const uint32_t height =
+        (uint32_t{bytes[20]} << 24) | (uint32_t{bytes[21]} << 16) | (uint32_t{bytes[22]} << 8) | bytes[23];
     if (height == 0 || height > 4096) {
         error = std::string("the rope picture [") + kRopePicture + "] has an implausible height";
         return false;
@@ -224,7 +226,8 @@ int main(int argc, char** argv) {
     // The game's log lines (a level file that cannot be read, say) go to the
     // error stream; the run table keeps standard output.
     engine::Log::setSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    const std::string assets = options.assets.empty() ? (fs::path(programDir(argv[0])) / "assets").string() : options.assets;
+    const std::string assets =
+        options.assets.empty() ? (fs::path(programDir(argv[0])) / "assets").string() : options.assets;
     if (!fs::is_directory(assets)) {
         std::fprintf(stderr, "levelsim: no asset folder at [%s]; give one with --assets\n", assets.c_str());
         return 2;
@@ -287,8 +290,14 @@ int main(int argc, char** argv) {
         } else {
             loaded = record->load_data(level);
         }
-        if (!loaded) {
-            std::fprintf(stderr, "levelsim: level %d has no readable level file\n", level);
+        // A file that holds no level at all (no shots, no bubble) is refused
+        // rather than played as an empty board.
+        bool anyBubble = false;
+        for (int r = 0; r < level_file::kRows && !anyBubble; ++r)
+            for (int c = 0; c < level_file::kColumns; ++c) anyBubble = anyBubble || record->cells[r][c].occupied;
+        if (!loaded || record->remainingBubble < 1 || !anyBubble) {
+            std::fprintf(stderr, "levelsim: level %d has no readable level file (no shots or no bubbles in it)\n",
+                         level);
             if (report != stdout) std::fclose(report);
             return 2;
         }
@@ -306,8 +315,8 @@ int main(int argc, char** argv) {
                                                             : static_cast<autoplay::DecisionSource&>(bot);
                 const autoplay::RunResult r = autoplay::simulate(*record, level, sim, source);
                 ++plays;
-                std::fprintf(report, "%d,%s,%d,%ld,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%lld\n", level, skillName.c_str(), run,
-                             seed, r.result.c_str(), r.shotsGiven, r.shotsFired, r.shotsLeft, r.score, r.stars,
+                std::fprintf(report, "%d,%s,%d,%ld,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%lld\n", level, skillName.c_str(),
+                             run, seed, r.result.c_str(), r.shotsGiven, r.shotsFired, r.shotsLeft, r.score, r.stars,
                              record->star1, record->star2, record->star3, r.targets, r.freedTargets, r.frames);
                 const auto now = std::chrono::steady_clock::now();
                 if (!options.quiet && std::chrono::duration<double>(now - lastProgress).count() >= 3.0) {

@@ -24,20 +24,18 @@ constexpr int kStonePoints = 50;
 constexpr int kRainbowType = 0;
 constexpr int kBombType = 2;
 
-// Kinds the launcher has a picture for.
-bool isLauncherKind(const int kind) {
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 69: case 70: case 86: case 87: case 14: case 90: case 91: case 92:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Kinds find_color reads as colours of the board.
 bool isBoardColour(const int kind) {
     switch (kind) {
-        case 0: case 1: case 2: case 3: case 4: case 69: case 70: case 86: case 87: return true;
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 69:
+        case 70:
+        case 86:
+        case 87: return true;
         default: return false;
     }
 }
@@ -66,7 +64,8 @@ Board::Board(LevelInfoData* level, TAVO_GAME_LIB::Rand48& random, const bool ext
     rebuildStartColours();
 }
 
-Board::Board(const Board& other, LevelInfoData& level, TAVO_GAME_LIB::Rand48& random) : _level(&level), _random(&random) {
+Board::Board(const Board& other, LevelInfoData& level, TAVO_GAME_LIB::Rand48& random)
+    : _level(&level), _random(&random) {
     copyFrom(other);
 }
 
@@ -167,7 +166,8 @@ void Board::build(const BoardScreen& board) {
                     break;
                 default: break;
             }
-            const bool targetOnHolder = cell.normalBubbleSubType == kTargetSubType && (cell.typeID == 103 || cell.typeID == 104);
+            const bool targetOnHolder =
+                cell.normalBubbleSubType == kTargetSubType && (cell.typeID == 103 || cell.typeID == 104);
             if (cell.normalBubbleSubType == kCherrySubType && !targetOnHolder) hasCherries = true;
         }
     }
@@ -390,8 +390,8 @@ void Board::condition_collinsion(const engine::Vec2& cell) {
         finishMove();
         return;
     }
-    const bool special = flyKind == kRainbowKind || flyKind == kBombShot || flyKind == kFireShot ||
-                         flyKind == kHammerShot;
+    const bool special =
+        flyKind == kRainbowKind || flyKind == kBombShot || flyKind == kFireShot || flyKind == kHammerShot;
     if (flyKind == kRainbowKind) {
         emit(Step::RainbowParticle, cell);
         find_around_rainbow(row, column);

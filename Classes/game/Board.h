@@ -30,14 +30,14 @@ using CellList = std::deque<engine::Vec2>;
 
 // What the bubble shown in a cell carries that the cell record does not.
 struct BubbleState {
-    bool shown = false;       // a bubble answers for the cell
-    int createdKind = -1;     // the kind it was made as (its class)
-    int kind = -1;            // the kind it shows now
-    int subType = -1;         // the modifier it was made with
-    int hitPoints = 3;        // UFO
-    int count = 0;            // countdown (3) and virus (5) counters
-    bool stopped = false;     // a virus that infects no more
-    bool bare = false;        // its decorations were taken off
+    bool shown = false;    // a bubble answers for the cell
+    int createdKind = -1;  // the kind it was made as (its class)
+    int kind = -1;         // the kind it shows now
+    int subType = -1;      // the modifier it was made with
+    int hitPoints = 3;     // UFO
+    int count = 0;         // countdown (3) and virus (5) counters
+    bool stopped = false;  // a virus that infects no more
+    bool bare = false;     // its decorations were taken off
     // Grows with every new bubble in the cell, so a late effect can tell
     // whether the bubble it was meant for is still there.
     unsigned generation = 0;

@@ -132,11 +132,11 @@ struct Event {
 // they add up to.
 struct Outcome {
     std::vector<Event> events;
-    int points = 0;        // every point the steps bring, bonus volley aside
+    int points = 0;  // every point the steps bring, bonus volley aside
     int targetsFreed = 0;
-    int popped = 0;        // bubbles popped (with or without points)
-    int fallen = 0;        // bubbles that came loose
-    int shotsGained = 0;   // net shots from modifiers
+    int popped = 0;       // bubbles popped (with or without points)
+    int fallen = 0;       // bubbles that came loose
+    int shotsGained = 0;  // net shots from modifiers
     bool landed = false;
 
     void clear() {

@@ -23,13 +23,6 @@ constexpr int kRainbowNeighbours = 5;  // every neighbour but the lower right
 
 bool isBlastShot(const int kind) { return kind == kBombShot || kind == kFireShot; }
 
-bool isOrdinaryColour(const int kind) {
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 69: case 70: case 86: case 87: return true;
-        default: return false;
-    }
-}
-
 // The neighbours whose group a rainbow takes along.
 bool joinsRainbow(const LevelCell& cell) {
     if (isOrdinaryColour(cell.typeID) || isChanger(cell.typeID) || cell.typeID == kBalloonKind) return true;
@@ -267,8 +260,7 @@ void Board::placeBubble(const int row, const int column, const int kind, const i
     bubble.count = kind == kCountdownKind ? 3 : 5;
 }
 
-void Board::translateTo(const engine::Vec2& cell, const int kind, const int subType, const Step step,
-                        const bool show) {
+void Board::translateTo(const engine::Vec2& cell, const int kind, const int subType, const Step step, const bool show) {
     const int row = rowOf(cell);
     const int column = columnOf(cell);
     if (!_hasLevel || !grid::isInGrid(row, column)) return;
@@ -441,7 +433,8 @@ std::vector<CellList> Board::listUmbrellas(const CellList& parts) {
         const int kind = _level->cells[rowOf(part)][columnOf(part)].typeID;
         const bool small = kind == kSmallUmbrellaKind;
         const bool odd = grid::isOddRow(rowOf(part));
-        const engine::Vec2* search = small ? (odd ? kSmallAnchorOdd : kSmallAnchorEven) : grid::neighbourTable(rowOf(part));
+        const engine::Vec2* search =
+            small ? (odd ? kSmallAnchorOdd : kSmallAnchorEven) : grid::neighbourTable(rowOf(part));
         const int searchCount = small ? 5 : grid::kNeighbourCount;
         engine::Vec2 anchor = grid::kNoCell;
         forEachAround(part, search, searchCount, [&](const engine::Vec2& at) {
@@ -550,7 +543,8 @@ void Board::doCollideBowLogic(const engine::Vec2& cell) {
     if (notes.bowList.empty()) return;
     const engine::Vec2 bowCell = notes.bowList.front();
     notes.bowList.clear();
-    if (!grid::isInGrid(rowOf(bowCell), columnOf(bowCell)) || !_bubbles[rowOf(bowCell)][columnOf(bowCell)].shown) return;
+    if (!grid::isInGrid(rowOf(bowCell), columnOf(bowCell)) || !_bubbles[rowOf(bowCell)][columnOf(bowCell)].shown)
+        return;
     const LevelCell& landed = _level->cells[rowOf(cell)][columnOf(cell)];
     const int colour = landed.occupied ? landed.typeID : flyKind;
     std::vector<engine::Vec2> targets;
@@ -672,7 +666,8 @@ void Board::doCollideDartLogic(const engine::Vec2& cell) {
     for (int row = std::min(usedRows + 1, level_file::kRows - 1); row >= 0; --row)
         for (int column = 0; column < grid::kBoardColumns; ++column) {
             const engine::Vec2 at = cellPoint(row, column);
-            if (_level->cells[row][column].occupied && at != cell && isOrdinaryColour(_level->cells[row][column].typeID))
+            if (_level->cells[row][column].occupied && at != cell &&
+                isOrdinaryColour(_level->cells[row][column].typeID))
                 candidates.push_back(at);
         }
     for (int i = 0; i < kDartCount && !candidates.empty(); ++i) {

@@ -25,12 +25,6 @@ constexpr int kLowerLeft = 4;  // neighbour-table slots of the two cells below
 constexpr int kLowerRight = 5;
 constexpr int kCountdownStart = 3;
 
-bool isOrdinaryColour(const int kind) {
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 69: case 70: case 86: case 87: return true;
-        default: return false;
-    }
-}
 // Kinds whose own decoration is child tag 8: that child is not a target warning.
 bool ownsTag8(const int kind) {
     return kind == 82 || kind == 88 || kind == kVirusKind || kind == kCountdownKind || kind == 101;

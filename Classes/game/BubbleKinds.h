@@ -43,6 +43,19 @@ constexpr int kTargetSubType = 51;
 constexpr int kCherrySubType = 78;
 constexpr int kDoubleShellSubType = 79;
 
+// The ordinary colours: what the launcher deals and the board's colour
+// rules (groups, darts, paint, thawed ice) treat as plain bubbles.
+constexpr int kOrdinaryColours[] = {0, 1, 2, 3, 69, 70, kBrownKind, kDarkBlueKind};
+constexpr bool isOrdinaryColour(const int kind) {
+    for (const int colour : kOrdinaryColours)
+        if (colour == kind) return true;
+    return false;
+}
+// The launcher's kinds: the ordinary colours and the booster shots.
+constexpr bool isLauncherKind(const int kind) {
+    return isOrdinaryColour(kind) || kind == kRainbowKind || kind == kBombShot || kind == kFireShot || kind == kHammerShot;
+}
+
 // Kinds a bubble is drawn for; cells of the others (11, 26, 65, 72 and kinds
 // no level uses) stay occupied with nothing shown.
 constexpr bool hasBubble(const int kind) {

@@ -28,14 +28,6 @@ const engine::Color3B kShotsStroke(168, 0, 0);
 const engine::Color3B kGain(0, 255, 0);
 const engine::Color3B kLoss(255, 0, 0);
 
-bool isLauncherKind(const int kind) {
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 69: case 70: case 86: case 87: case 14: case 90: case 91: case 92:
-            return true;
-        default:
-            return false;
-    }
-}
 
 engine::SpriteFrame* frameForKind(const int kind) {
     const char* picture = MySprite::pictureForKind(kind);

@@ -32,13 +32,6 @@ constexpr float kCherryFlySec = 0.6f;
 constexpr float kProduceGrowSec = 0.3f;
 constexpr float kProduceMoveSec = 0.4f;
 
-bool isOrdinaryColour(const int kind) {
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 69: case 70: case 86: case 87: return true;
-        default: return false;
-    }
-}
-
 engine::Vec2 centreOf(const engine::Node* node) {
     const engine::Size& size = node->getContentSize();
     return engine::Vec2(size.width / 2, size.height / 2);

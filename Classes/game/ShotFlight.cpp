@@ -54,8 +54,8 @@ FlightFrame makeFrame(const grid::GridFrame& grid, const float visibleWidth, con
     // A row and a half below the lowest row the collision scan takes: a
     // bound the exact test never reaches.
     const int lowest = std::min(usedRows + 1, level_file::kRows - 1);
-    frame.reachFloor = grid::getMapcoordinate(lowest, 0, grid).y -
-                       (kShotRadius + kCellRadius + 1.5f * grid::kRowPitch) * grid.scale;
+    frame.reachFloor =
+        grid::getMapcoordinate(lowest, 0, grid).y - (kShotRadius + kCellRadius + 1.5f * grid::kRowPitch) * grid.scale;
     return frame;
 }
 

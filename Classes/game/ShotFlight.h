@@ -14,8 +14,8 @@ namespace shot_flight {
 
 constexpr float kMinFireAngle = 200.0f;
 constexpr float kMaxFireAngle = 340.0f;
-constexpr float kShotSpeed = 2400.0f;   // units a second at the start
-constexpr float kSpeedStep = 25.0f;     // added after every frame
+constexpr float kShotSpeed = 2400.0f;  // units a second at the start
+constexpr float kSpeedStep = 25.0f;    // added after every frame
 constexpr float kMaxSpeed = 3500.0f;
 constexpr int kSubSteps = 3;            // collision tests a frame
 constexpr double kSubStepShare = 0.33;  // of a frame's way, per sub-step
