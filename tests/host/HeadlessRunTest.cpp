@@ -55,8 +55,10 @@ protected:
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // A headless run that prints every log line, as the checks below read some.
     std::vector<std::string> headless(const std::vector<std::string>& extra) const {
-        std::vector<std::string> args = {"--headless", "--assets", BUBBLES_ASSET_ROOT, "--data-dir", path("data")};
+        std::vector<std::string> args = {"--headless", "--verbose", "--assets", BUBBLES_ASSET_ROOT, "--data-dir",
+                                         path("data")};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
