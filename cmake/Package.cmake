@@ -12,15 +12,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Bubbles developers")
 set(CPACK_PACKAGE_CONTACT "Bubbles developers <bubbles@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bubble shooter of 1,700 levels")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Aim the launcher, bank shots off the side walls and pop groups of three or more bubbles of one colour. Special bubbles and boosters change the board; a world map leads through 1,700 levels with up to three stars each. Plays with the mouse, the keyboard or a gamepad.")
+set(CPACK_PACKAGE_DESCRIPTION "Aim the launcher, bank shots off the side walls and pop groups of three
+or more bubbles of one colour. Special bubbles and boosters change the
+board; a world map leads through 1,700 levels with up to three stars
+each. Plays with the mouse, the keyboard or a gamepad.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The shared libraries the program links (SDL2 and its parts, tinyxml2, zlib)
-# become the package's dependencies.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(BUBBLES_PACKAGED_PROGRAM ${PROJECT_BINARY_DIR}/bubbles)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/PackageDepends.cmake.in ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
