@@ -127,7 +127,7 @@ bool DesktopHost::setUpFiles() {
     files->setAssetRoot(_options.assetDir);
     files->setWritablePath(_options.dataDir);
     engine::logInfo("HOST: assets from %s, player data in %s", files->getAssetRoot().c_str(),
-                files->getWritablePath().c_str());
+                    files->getWritablePath().c_str());
     return true;
 }
 
