@@ -45,13 +45,13 @@ bool KeluActionManager::load(const char* file) {
         engine::log("<<<<<<<<<<<<%d>>>>>>>>>>>>>>>", static_cast<int>(err));
         return false;
     }
-    engine::log("<<<<<<<<<<<<%s>>>>>>>>>>>>>>>", "succ");
+    engine::logInfo("<<<<<<<<<<<<%s>>>>>>>>>>>>>>>", "succ");
     const tinyxml2::XMLElement* root = document->FirstChildElement();
     const tinyxml2::XMLElement* key = root ? root->FirstChildElement("key") : nullptr;
     while (key) {
         const tinyxml2::XMLElement* definition = key->NextSiblingElement();
         const char* name = key->GetText() ? key->GetText() : "";
-        engine::log("<<<<<<<<<<<<%s>>>>>>>>>>>>>>>", name);
+        engine::logInfo("<<<<<<<<<<<<%s>>>>>>>>>>>>>>>", name);
         if (!definition) break;
         templates.emplace(name, definition);  // keeps the first definition of a name
         key = definition->NextSiblingElement();
@@ -79,7 +79,7 @@ engine::FiniteTimeAction* KeluActionManager::buildOne(const tinyxml2::XMLElement
     const tinyxml2::XMLAttribute* kindAttr = element->FirstAttribute();
     if (!kindAttr) return nullptr;
     const char* kind = kindAttr->Value();
-    engine::log("%s", kind);
+    engine::logInfo("%s", kind);
     const tinyxml2::XMLAttribute* durationAttr = kindAttr->Next();
     const float duration = floatOf(durationAttr);
     const auto is = [kind](const char* k) { return std::strcmp(kind, k) == 0; };

@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 
 extern "C" void engine_host_native_init() {
-    engine::log("D/main: native init");
+    engine::logInfo("D/main: native init");
     // The object lives for the rest of the process; the host reaches it (and
     // may delete it at exit) through Application::getInstance().
     if (engine::Application::getInstance()) {

@@ -51,10 +51,10 @@ void DesktopHostBridge::appendEvent(const char* call,
 
 void DesktopHostBridge::showFullAd(const std::string& tag) {
     if (!_simulateAds) {
-        engine::log("HOST: full-screen ad \"%s\" requested (not shown on desktop)", tag.c_str());
+        engine::logInfo("HOST: full-screen ad \"%s\" requested (not shown on desktop)", tag.c_str());
         return;
     }
-    engine::log("HOST: full-screen ad \"%s\" shown and closed (simulated)", tag.c_str());
+    engine::logInfo("HOST: full-screen ad \"%s\" shown and closed (simulated)", tag.c_str());
     runHook(_hooks.enterBackground);
     runHook(_hooks.enterForeground);
     KeluSDK::awd(KeluSDK::kAdTypeFull);
@@ -62,15 +62,15 @@ void DesktopHostBridge::showFullAd(const std::string& tag) {
 
 void DesktopHostBridge::showBanner(const int position) {
     if (!_simulateAds) {
-        engine::log("HOST: banner at %d requested (not shown on desktop)", position);
+        engine::logInfo("HOST: banner at %d requested (not shown on desktop)", position);
         return;
     }
-    engine::log("HOST: banner at %d shown (simulated)", position);
+    engine::logInfo("HOST: banner at %d shown (simulated)", position);
     _bannerShown = true;
 }
 
 void DesktopHostBridge::closeBanner() {
-    if (_bannerShown) engine::log("HOST: banner closed (simulated)");
+    if (_bannerShown) engine::logInfo("HOST: banner closed (simulated)");
     _bannerShown = false;
 }
 
@@ -103,12 +103,12 @@ void DesktopHostBridge::UM_failLevel(const std::string& level) {
 }
 
 void DesktopHostBridge::onQuit() {
-    engine::log("HOST: quit requested");
+    engine::logInfo("HOST: quit requested");
     runHook(_hooks.quit);
 }
 
 void DesktopHostBridge::rate() {
-    engine::log("HOST: rate requested");
+    engine::logInfo("HOST: rate requested");
     runHook(_hooks.rate);
 }
 

@@ -45,8 +45,8 @@ bool SmsHelper::showFullAd(const std::string& tag) {
     const int nowSec = static_cast<int>(std::floor(now));
     const int sinceLastSec = nowSec - UserDataManager::foreShowADTime;
     if (sinceLastSec < kFullAdGapSec) {
-        engine::log("HOST: full-screen ad \"%s\" skipped, %d s after the previous one", tag.c_str(),
-                    sinceLastSec);
+        engine::logInfo("HOST: full-screen ad \"%s\" skipped, %d s after the previous one", tag.c_str(),
+                        sinceLastSec);
         return false;
     }
     UserDataManager::foreShowADTime = nowSec;

@@ -67,7 +67,7 @@ bool SoundEffectManager::load(const char* path) {
         in.read(name.data(), bytes);
         std::string soundPath = "sounds/" + name;
         replaceFirst(soundPath, ".wav", ".ogg");
-        engine::log("%s", soundPath.c_str());
+        engine::logInfo("%s", soundPath.c_str());
         soundPaths.push_back(std::move(soundPath));
     }
     soundCount = static_cast<int16_t>(soundPaths.size());

@@ -11,6 +11,7 @@ namespace {
 
 struct LogState {
     Log::Sink sink;
+    LogLevel consoleLevel = LogLevel::Info;
     std::unordered_set<std::string> seen;
 };
 
@@ -32,12 +33,13 @@ std::string formatLine(const char* format, va_list args) {
 
 }  // namespace
 
-void Log::write(const std::string& line) {
+void Log::write(const std::string& line, const LogLevel level) {
     LogState& s = state();
     if (s.sink) {
         s.sink(line);
         return;
     }
+    if (level < s.consoleLevel) return;
     std::fputs(line.c_str(), stderr);
     if (line.empty() || line.back() != '\n') std::fputc('\n', stderr);
 }
@@ -47,6 +49,10 @@ Log::Sink Log::setSink(Sink sink) {
     state().sink = std::move(sink);
     return old;
 }
+
+void Log::setConsoleLevel(const LogLevel level) { state().consoleLevel = level; }
+
+LogLevel Log::getConsoleLevel() { return state().consoleLevel; }
 
 void Log::resetOnce() { state().seen.clear(); }
 
@@ -64,6 +70,14 @@ void logOnce(const char* format, ...) {
     const std::string line = formatLine(format, args);
     va_end(args);
     if (state().seen.insert(line).second) Log::write(line);
+}
+
+void logInfo(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatLine(format, args);
+    va_end(args);
+    Log::write(line, LogLevel::Info);
 }
 
 }  // namespace engine

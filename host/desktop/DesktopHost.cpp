@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "OverlayRenderer.h"
 #include "Recorder.h"
 #include "StateDump.h"
+#include "WindowEvents.h"
 #include "base/Tools.h"
 #include "bubbles/MySprite.h"
 #include "data/UserDataManager.h"
@@ -56,15 +58,43 @@ double (*s_clockSeconds)(const DesktopHost&) = nullptr;
 double headlessClockSec() { return s_clockHost && s_clockSeconds ? s_clockSeconds(*s_clockHost) : 0.0; }
 std::time_t headlessClockTime() { return static_cast<std::time_t>(headlessClockSec()); }
 
+// SIGINT, SIGTERM and SIGHUP end the run between two frames like a closed
+// window, so the player record is saved.
+volatile std::sig_atomic_t s_stopSignal = 0;
+
+void onStopSignal(const int signal) { s_stopSignal = signal; }
+
+void catchStopSignals() {
+    s_stopSignal = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onStopSignal);
+}
+
+constexpr const char* kExitDialogPage = "GameExitPage";
+
 }  // namespace
 
-DesktopHost::DesktopHost(HostOptions options) : _options(std::move(options)) {}
+bool quitNeedsQuestion(const bool headless, const std::vector<std::string>& openPages) {
+    if (headless) return false;
+    return std::find(openPages.begin(), openPages.end(), kExitDialogPage) == openPages.end();
+}
+
+DesktopHost::DesktopHost(HostOptions options) : _options(std::move(options)) {
+    AimTouches touches;
+    touches.down = [this](const engine::Vec2& p) { touchDown(p); };
+    touches.move = [this](const engine::Vec2& p) { touchMove(p); };
+    touches.up = [this](const engine::Vec2& p) { touchUp(p); };
+    _aim = std::make_unique<AimInput>(std::move(touches));
+}
 
 DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::run(void (*nativeInit)()) {
     const bool ready = setUpFiles() && loadScript() && setUpRenderer();
     if (ready) {
+        // After the window: SDL's own handlers for two of these would only
+        // post the quit event that ours stands for.
+        catchStopSignals();
+        if (!_options.headless) openGameControllers();
         applySeedAndClock();
         setUpAudio();
         setUpBridge();
@@ -96,8 +126,8 @@ bool DesktopHost::setUpFiles() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setAssetRoot(_options.assetDir);
     files->setWritablePath(_options.dataDir);
-    engine::log("HOST: assets from %s, player data in %s", files->getAssetRoot().c_str(),
-                files->getWritablePath().c_str());
+    engine::logInfo("HOST: assets from %s, player data in %s", files->getAssetRoot().c_str(),
+                    files->getWritablePath().c_str());
     return true;
 }
 
@@ -157,7 +187,7 @@ bool DesktopHost::loadScript() {
     _script = parseInputScript(text.str(), [&path](const int line, const std::string& why) {
         engine::log("SCRIPT: [%s] line %d skipped: %s", path.c_str(), line, why.c_str());
     });
-    engine::log("HOST: [%s] %zu scripted events", path.c_str(), _script.size());
+    engine::logInfo("HOST: [%s] %zu scripted events", path.c_str(), _script.size());
     return true;
 }
 
@@ -188,7 +218,11 @@ void DesktopHost::setUpAudio() {
     const std::string wanted =
         _options.headless ? engine::kNullAudioBackendEntry.name : engine::kSdlAudioBackendEntry.name;
     const std::string used = engine::AudioEngine::getInstance()->selectBackend(table, 2, wanted);
-    engine::log("HOST: sound through the \"%s\" backend", used.c_str());
+    if (used == wanted) {
+        engine::logInfo("HOST: sound through the \"%s\" backend", used.c_str());
+    } else {
+        engine::log("HOST: no sound device; playing without sound");
+    }
 }
 
 void DesktopHost::setUpBridge() {
@@ -197,7 +231,7 @@ void DesktopHost::setUpBridge() {
     _bridge->setOnline(!_options.offline);
     _bridge->setSimulateAds(_options.simulateAds);
     TAVO_GAME_LIB::DesktopHostBridge::Hooks hooks;
-    hooks.quit = [this] { quitRequested(); };
+    hooks.quit = [this] { gameAskedToQuit(); };
     hooks.enterBackground = [this] { enterBackground(); };
     hooks.enterForeground = [this] { enterForeground(); };
     _bridge->setHooks(std::move(hooks));
@@ -250,7 +284,7 @@ void DesktopHost::planLastFrame() {
         for (const FrameFile& f : _options.dumps) wanted = std::max<long long>(wanted, f.frame);
         if (!_script.empty()) wanted = std::max<long long>(wanted, _script.back().frame + 1);
         _lastFrame = wanted > 0 ? wanted : kDefaultHeadlessFrames;
-        engine::log("HOST: headless run without --frames stops after frame %lld", _lastFrame);
+        engine::logInfo("HOST: headless run without --frames stops after frame %lld", _lastFrame);
     }
     if (_lastFrame == 0) return;
     for (const FrameFile& f : _options.screenshots) {
@@ -292,6 +326,7 @@ void DesktopHost::runOneFrame(const float dtSec) {
     _inFrame = true;
     deliverScript(_frame);
     if (_botSession) _botSession->beforeFrame(_frame);
+    _aim->update(aimTarget());
     _inFrame = false;
     _overlay->update(dtSec);
 
@@ -307,7 +342,11 @@ void DesktopHost::runOneFrame(const float dtSec) {
     }
     afterFrame();
     if (director->isEnded()) {
-        engine::log("HOST: the game ended its last scene");
+        engine::logInfo("HOST: the game ended its last scene");
+        _quit = true;
+    }
+    if (s_stopSignal != 0 && !_quit) {
+        engine::logInfo("HOST: signal %d: saving and stopping at frame %lld", static_cast<int>(s_stopSignal), _frame);
         _quit = true;
     }
 }
@@ -318,7 +357,7 @@ void DesktopHost::afterFrame() {
     // its board: the host does, on the frame the page built the level.
     if (_levelHookDone || (_botSession && !_options.levels.empty())) startRunningLevelCurtain();
     if (_botSession && _botSession->isDone() && _options.frames == 0) {
-        engine::log("HOST: the autoplayer has finished at frame %lld", _frame);
+        engine::logInfo("HOST: the autoplayer has finished at frame %lld", _frame);
         _quit = true;
     }
     for (const FrameFile& f : _options.screenshots) {
@@ -341,6 +380,9 @@ void DesktopHost::deliverScript(const long long frame) {
                 keyDown(static_cast<KeyCode>(e.keyCode));
                 keyUp(static_cast<KeyCode>(e.keyCode));
                 break;
+            case ScriptEvent::Kind::KeyDown: keyDown(static_cast<KeyCode>(e.keyCode)); break;
+            case ScriptEvent::Kind::KeyUp: keyUp(static_cast<KeyCode>(e.keyCode)); break;
+            case ScriptEvent::Kind::Stick: stickMoved(e.x); break;
             case ScriptEvent::Kind::Back:
                 keyDown(KeyCode::KEY_BACK);
                 keyUp(KeyCode::KEY_BACK);
@@ -362,7 +404,7 @@ void DesktopHost::openLevelOnceCoverShows() {
     const std::vector<std::string> pages = openPageNames();
     if (std::find(pages.begin(), pages.end(), kCoverPage) == pages.end()) return;
     _levelHookDone = true;
-    engine::log("HOST: cover open at frame %lld; opening level %d", _frame, _options.level);
+    engine::logInfo("HOST: cover open at frame %lld; opening level %d", _frame, _options.level);
     openInPlayPage(_options.level);
 }
 
@@ -415,6 +457,7 @@ void DesktopHost::touchUp(const engine::Vec2& design) {
 }
 
 void DesktopHost::mouseDown(const engine::Vec2& windowPx) {
+    _aim->cancel();  // the mouse takes over from an aim held by keys
     _mouseDown = true;
     touchDown(Director::getInstance()->convertFrameToDesign(windowPx));
 }
@@ -431,10 +474,14 @@ void DesktopHost::mouseUp(const engine::Vec2& windowPx) {
 
 void DesktopHost::keyDown(const KeyCode key) {
     if (_overlay->isFullAdOpen()) return;  // the ad has the screen; back closes it on release
+    // The aim's keys become touches (recorded as such), unless the mouse
+    // is the finger just now.
+    if (!_mouseDown && _aim->keyDown(key, aimTarget())) return;
     dispatcher()->dispatchKeyPressed(key);
 }
 
 void DesktopHost::keyUp(const KeyCode key) {
+    if (!_overlay->isFullAdOpen() && _aim->keyUp(key, aimTarget())) return;
     // A key is one script event, delivered down and up in one frame.
     if (key == KeyCode::KEY_BACK) {
         record(ScriptEvent::Kind::Back);
@@ -464,8 +511,24 @@ void DesktopHost::windowResized(const int widthPx, const int heightPx) {
 }
 
 void DesktopHost::quitRequested() {
-    if (!_quit) engine::log("HOST: quitting at frame %lld", _frame);
+    if (!_quit) engine::logInfo("HOST: quitting at frame %lld", _frame);
     _quit = true;
+}
+
+void DesktopHost::stickMoved(const float x) { _aim->setStick(x); }
+
+void DesktopHost::gameAskedToQuit() {
+    if (quitNeedsQuestion(_options.headless, openPageNames()) &&
+        !askYesNo("Bubbles", "Quit the game?\nYour progress is saved.")) {
+        engine::logInfo("HOST: the player stays");
+        return;
+    }
+    quitRequested();
+}
+
+AimTarget DesktopHost::aimTarget() const {
+    if (!_app || _overlay->isFullAdOpen()) return AimTarget();
+    return readAimTarget();
 }
 
 // The game hears each move once: a second minimise (or a scripted repeat)
@@ -473,14 +536,14 @@ void DesktopHost::quitRequested() {
 void DesktopHost::enterBackground() {
     if (_inBackground || !_app) return;
     _inBackground = true;
-    engine::log("HOST: to the background at frame %lld", _frame);
+    engine::logInfo("HOST: to the background at frame %lld", _frame);
     _app->applicationDidEnterBackground();
 }
 
 void DesktopHost::enterForeground() {
     if (!_inBackground || !_app) return;
     _inBackground = false;
-    engine::log("HOST: back to the foreground at frame %lld", _frame);
+    engine::logInfo("HOST: back to the foreground at frame %lld", _frame);
     _app->applicationWillEnterForeground();
 }
 
@@ -506,7 +569,7 @@ bool DesktopHost::saveScreenshot(const std::string& path) {
         picture->endFrame();
     }
     if (!picture->saveToPNG(path)) return false;
-    engine::log("HOST: screenshot of frame %lld written to %s", _frame, path.c_str());
+    engine::logInfo("HOST: screenshot of frame %lld written to %s", _frame, path.c_str());
     return true;
 }
 
@@ -553,7 +616,7 @@ void DesktopHost::tearDown() {
     _offscreen = nullptr;
     _backend.reset();
     shutdownWindowSystem();
-    engine::log("HOST: stopped after %lld frames", _frame);
+    engine::logInfo("HOST: stopped after %lld frames", _frame);
 }
 
 }  // namespace desktop

@@ -1,13 +1,14 @@
 // The desktop program's run: picks the backends, installs the host bridge,
 // starts the game through its native-init entry, runs the frame loop with
-// window or scripted input, writes screenshots and state dumps, and tears
-// everything down so the player record is saved.
+// window, gamepad or scripted input, writes screenshots and state dumps, and
+// tears everything down so the player record is saved.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AimInput.h"
 #include "Bot.h"
 #include "HostOptions.h"
 #include "InputScript.h"
@@ -27,6 +28,11 @@ class InputRecorder;
 class OverlayRenderer;
 class SimulatedAdsBridge;
 
+// Whether the game's quit (the back key on the cover or the map) asks the
+// player first: only in a window, and not when the game's own exit dialog
+// (among `openPages`) has just been answered.
+bool quitNeedsQuestion(bool headless, const std::vector<std::string>& openPages);
+
 class DesktopHost : public HostInput, public BotInput {
 public:
     // Exit codes of run().
@@ -39,9 +45,10 @@ public:
     explicit DesktopHost(HostOptions options);
     ~DesktopHost() override;
 
-    // Runs until --frames, the game's quit, the window's close or the end of
-    // the scenes. kExitFailed when start-up failed or a requested screenshot
-    // or dump could not be written.
+    // Runs until --frames, the game's quit, the window's close, SIGINT,
+    // SIGTERM or SIGHUP, or the end of the scenes; every way out saves the
+    // player record. kExitFailed when start-up failed or a requested
+    // screenshot or dump could not be written.
     int run(void (*nativeInit)());
 
     void mouseDown(const engine::Vec2& windowPx) override;
@@ -53,6 +60,7 @@ public:
     void windowShown() override;
     void windowResized(int widthPx, int heightPx) override;
     void quitRequested() override;
+    void stickMoved(float x) override;
 
     void botTouchDown(const engine::Vec2& design) override;
     void botTouchUp(const engine::Vec2& design) override;
@@ -84,6 +92,10 @@ private:
     void touchUp(const engine::Vec2& design);
     void enterBackground();
     void enterForeground();
+    // The game's quit through the host bridge.
+    void gameAskedToQuit();
+    // The play layer for the key and gamepad aim; nothing while an ad covers it.
+    AimTarget aimTarget() const;
     void openLevelOnceCoverShows();
 
     bool saveScreenshot(const std::string& path);
@@ -114,10 +126,11 @@ private:
 
     // Autoplay and recording.
     ScriptHeader _scriptHeader;
-    long long _clockStartSec = 0;
-    bool _inFrame = false;  // script and autoplayer input: the frame being run  // the headless game clock at frame 0
+    long long _clockStartSec = 0;  // the headless game clock at frame 0
+    bool _inFrame = false;         // script and autoplayer input: the frame being run
     std::unique_ptr<BotSession> _botSession;
     std::unique_ptr<InputRecorder> _recorder;
+    std::unique_ptr<AimInput> _aim;
 };
 
 }  // namespace desktop

@@ -1,9 +1,11 @@
 #include "GameHooks.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "game/GameLayer.h"
+#include "game/LSprite.h"
 #include "game/LevelInfoData.h"
 #include "pages/FengMianPage.h"
 #include "pages/GameLayerPage.h"
@@ -64,7 +66,43 @@ bool readRunningPlayLayer(PlayState& s) {
     s.rightPropCount = board.rightProp.count;
     s.rightPropArmed = board.rightProp.armed;
     // --- end of Boosters
+    s.aimAngle = layer->aimAngle;
+    for (const LSprite* dot : layer->lineDots) s.aimDotsShown += dot && dot->isVisible() ? 1 : 0;
     return true;
+}
+
+GameLayer* runningLayer() { return GameLayerPage::runningGameLayer(); }
+
+// A page above the play page (a hint, a dialog) has the screen.
+bool isPlayPageCovered() {
+    UILayer* ui = UILayer::getCurrent();
+    GameLayerPage* page = ui ? ui->getGameLayerPage() : nullptr;
+    if (!page || page->getParent() != ui->getPageRoot()) return false;
+    for (const engine::Node* node : ui->getPageRoot()->getChildren()) {
+        if (node == page) continue;
+        if (dynamic_cast<const TAVO_GAME_LIB::UIPage*>(node) && node->getLocalZOrder() >= page->getLocalZOrder()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Below the launcher and outside the swap control's release area, where the
+// layer neither fires (too low) nor swaps.
+engine::Vec2 harmlessRelease(GameLayer& layer) {
+    constexpr float kBelow = 200.0f;
+    constexpr float kSwapAreaSide = 100.0f;  // the layer's own widening of the control
+    constexpr float kSwapAreaBelow = 50.0f;
+    engine::Vec2 at(layer.launchX, std::max(1.0f, layer.launchY - kBelow));
+    const engine::Node* control = layer.getChildByTag(GameLayer::kSwapControlTag);
+    if (!control) return at;
+    engine::Rect area = control->getBoundingBox();
+    area.origin.x -= kSwapAreaSide;
+    area.origin.y -= kSwapAreaBelow;
+    area.size.width += 2.0f * kSwapAreaSide;
+    area.size.height += kSwapAreaBelow;
+    if (area.containsPoint(at)) at.x = area.getMaxX() + 20.0f;
+    return at;
 }
 
 }  // namespace
@@ -94,6 +132,19 @@ bool openInPlayPage(const int level) {
 }
 
 void installPlayStateProvider() { setPlayStateProvider(readRunningPlayLayer); }
+
+AimTarget readAimTarget() {
+    AimTarget target;
+    GameLayer* layer = runningLayer();
+    if (!layer || layer->board.levelResult != 0 || !layer->isRunning() || isPlayPageCovered()) return target;
+    target.inPlay = true;
+    target.launch = engine::Vec2(layer->launchX, layer->launchY);
+    target.release = harmlessRelease(*layer);
+    const GameLayerPage* page = UILayer::getCurrent()->getGameLayerPage();
+    target.ready = layer->isTouchEnabled() && page->isTouchEnable() && layer->getrunningtouchAction() == 0 &&
+                   layer->board.shotsLeft >= 1 && !layer->board.failScheduled;
+    return target;
+}
 
 // --- World map -------------------------------------------------------------
 bool readMapState(MapState& s) {

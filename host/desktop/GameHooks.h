@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "AimInput.h"
+
 namespace desktop {
 
 // The play layer's values in a state dump. The names are the dump's keys and
@@ -35,6 +37,9 @@ struct PlayState {
     int rightPropCount = 0;
     bool rightPropArmed = false;
     // --- end of Boosters
+    // The aim: its angle and how many dots of its line show.
+    float aimAngle = 0.0f;
+    int aimDotsShown = 0;
 };
 
 // Fills `state` and returns true while a play layer is running; false
@@ -53,6 +58,10 @@ bool openInPlayPage(int level);
 // Called once at start-up: registers the provider that reads the running
 // play layer.
 void installPlayStateProvider();
+
+// The play layer as the key and gamepad aim sees it; not in play when no
+// level runs or a page (a dialog, a hint) lies over it.
+AimTarget readAimTarget();
 
 // --- World map -------------------------------------------------------------
 // The map page's values in a state dump (key "map"); names are the dump's keys.

@@ -180,6 +180,8 @@ bool applySwitch(const std::string& name, HostOptions& options) {
         options.bot = true;
     } else if (name == "--no-draw") {
         options.noDraw = true;
+    } else if (name == "--verbose" || name == "-v") {
+        options.verbose = true;
     } else {
         return false;
     }
@@ -236,6 +238,7 @@ ParseResult parseHostOptions(const std::vector<std::string>& args, HostOptions& 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return ParseResult::Help;
+        if (arg == "--version") return ParseResult::Version;
 
         std::string name = arg;
         std::string value;
@@ -275,11 +278,15 @@ ParseResult parseHostOptions(const std::vector<std::string>& args, HostOptions& 
 std::string hostUsage() {
     return "usage: bubbles [options]\n"
            "\n"
-           "Plays the game in a window: the mouse is the finger, Escape and Backspace are the\n"
-           "back key, Space swaps the shooter bubbles, minimising the window sends the game\n"
-           "to the background.\n"
+           "Plays the game in a window. The mouse is the finger. In a level, Left/Right (or\n"
+           "A/D) turn the aim, with Shift in fine steps, Up or Enter fires and Space swaps\n"
+           "the shooter bubbles; Escape and Backspace are the back key (on the cover and the\n"
+           "map it asks whether to quit). A gamepad aims with its stick or d-pad, fires with\n"
+           "A, swaps with X and goes back with B. Minimising the window sends the game to the\n"
+           "background; closing it saves and quits.\n"
            "\n"
-           "  --assets DIR            game data (default: the assets folder next to the program)\n"
+           "  --assets DIR            game data (default: the assets folder next to the program,\n"
+           "                          else the installed one, ../share/bubbles/assets from it)\n"
            "  --data-dir DIR          where the player record and events.jsonl go\n"
            "                          (default: $XDG_DATA_HOME/bubbles or ~/.local/share/bubbles)\n"
            "  --scale S               window size as a factor of 720 x 1280 (default: fit the screen)\n"
@@ -290,7 +297,9 @@ std::string hostUsage() {
            "  --level N               after boot go straight to level N\n"
            "  --script FILE           timed input, one event a line:\n"
            "                            FRAME down|move|up X Y   (design units, y up)\n"
-           "                            FRAME key CODE | FRAME back\n"
+           "                            FRAME key CODE | FRAME keydown CODE | FRAME keyup CODE\n"
+           "                            FRAME stick X   (a gamepad's stick, -1 to 1)\n"
+           "                            FRAME back\n"
            "                            FRAME background | FRAME foreground\n"
            "                          '#' starts a comment\n"
            "  --screenshot F:FILE.png write the picture after frame F (repeatable)\n"
@@ -307,7 +316,16 @@ std::string hostUsage() {
            "  --runs N                seeded runs per level and skill (default 1)\n"
            "  --report FILE.csv       one line per finished autoplayer run\n"
            "  --no-draw               headless without drawing (fast; screenshots still work)\n"
+           "  --verbose, -v           every log line, the game's trace included (by default only\n"
+           "                          warnings and errors); BUBBLES_VERBOSE=1 does the same\n"
+           "  --version               the program's version\n"
            "  --help                  this text\n";
+}
+
+std::string hostVersion() { return std::string("bubbles ") + BUBBLES_VERSION; }
+
+bool verboseFromEnvironment(const char* value) {
+    return value && value[0] != '\0' && std::string(value) != "0";
 }
 
 }  // namespace desktop

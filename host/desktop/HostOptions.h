@@ -36,9 +36,10 @@ struct HostOptions {
     std::string reportPath;           // the run table, CSV
     std::string recordPath;           // --record: the session's input as a script
     bool noDraw = false;              // headless without drawing
+    bool verbose = false;             // every log line on the console, not only warnings
 };
 
-enum class ParseResult { Run, Help, Error };
+enum class ParseResult { Run, Help, Version, Error };
 
 // Accepts "--name value" and "--name=value". On Error `error` names the
 // offending argument; the options may then be half filled.
@@ -46,6 +47,13 @@ ParseResult parseHostOptions(const std::vector<std::string>& args, HostOptions& 
 
 // The --help text.
 std::string hostUsage();
+
+// The --version line: "bubbles VERSION".
+std::string hostVersion();
+
+// Whether the environment variable BUBBLES_VERBOSE (its value, or null when
+// unset) asks for every log line: set, and neither empty nor "0".
+bool verboseFromEnvironment(const char* value);
 
 // Parses "FRAME:FILE" with FRAME a whole number >= 1 and FILE not empty.
 bool parseFrameFile(const std::string& text, FrameFile& out);

@@ -29,21 +29,43 @@ bool toFloat(const std::string& text, float& out) {
     return true;
 }
 
+enum class Operands { None, Point, Code, Tilt };
+
 struct Action {
     const char* word;
     ScriptEvent::Kind kind;
-    int operands;  // 2: X Y; 1: CODE; 0: none
+    Operands operands;
 };
 
 constexpr Action kActions[] = {
-    {"down", ScriptEvent::Kind::Down, 2},
-    {"move", ScriptEvent::Kind::Move, 2},
-    {"up", ScriptEvent::Kind::Up, 2},
-    {"key", ScriptEvent::Kind::Key, 1},
-    {"back", ScriptEvent::Kind::Back, 0},
-    {"background", ScriptEvent::Kind::Background, 0},
-    {"foreground", ScriptEvent::Kind::Foreground, 0},
+    {"down", ScriptEvent::Kind::Down, Operands::Point},
+    {"move", ScriptEvent::Kind::Move, Operands::Point},
+    {"up", ScriptEvent::Kind::Up, Operands::Point},
+    {"key", ScriptEvent::Kind::Key, Operands::Code},
+    {"keydown", ScriptEvent::Kind::KeyDown, Operands::Code},
+    {"keyup", ScriptEvent::Kind::KeyUp, Operands::Code},
+    {"stick", ScriptEvent::Kind::Stick, Operands::Tilt},
+    {"back", ScriptEvent::Kind::Back, Operands::None},
+    {"background", ScriptEvent::Kind::Background, Operands::None},
+    {"foreground", ScriptEvent::Kind::Foreground, Operands::None},
 };
+
+int operandCount(const Operands operands) {
+    switch (operands) {
+        case Operands::Point: return 2;
+        case Operands::Code:
+        case Operands::Tilt: return 1;
+        case Operands::None: return 0;
+    }
+    return 0;
+}
+
+const char* wordOf(const ScriptEvent::Kind kind) {
+    for (const Action& action : kActions) {
+        if (action.kind == kind) return action.word;
+    }
+    return "?";
+}
 
 // Empty `why` and false: a blank or comment line.
 bool parseLine(std::string line, ScriptEvent& event, std::string& why) {
@@ -70,18 +92,26 @@ bool parseLine(std::string line, ScriptEvent& event, std::string& why) {
         why = "unknown action \"" + tokens[1] + "\"";
         return false;
     }
-    if (static_cast<int>(tokens.size()) != 2 + action->operands) {
-        why = "\"" + tokens[1] + "\" takes " + std::to_string(action->operands) + " value(s)";
+    const int operands = operandCount(action->operands);
+    if (static_cast<int>(tokens.size()) != 2 + operands) {
+        why = "\"" + tokens[1] + "\" takes " + std::to_string(operands) + " value(s)";
         return false;
     }
     event.kind = action->kind;
-    if (action->operands == 2 && (!toFloat(tokens[2], event.x) || !toFloat(tokens[3], event.y))) {
-        why = "X and Y must be numbers";
-        return false;
-    }
-    if (action->operands == 1 && !toInt(tokens[2], 0, 100000, event.keyCode)) {
-        why = "\"" + tokens[2] + "\" is not a key code";
-        return false;
+    switch (action->operands) {
+        case Operands::Point:
+            if (toFloat(tokens[2], event.x) && toFloat(tokens[3], event.y)) return true;
+            why = "X and Y must be numbers";
+            return false;
+        case Operands::Code:
+            if (toInt(tokens[2], 0, 100000, event.keyCode)) return true;
+            why = "\"" + tokens[2] + "\" is not a key code";
+            return false;
+        case Operands::Tilt:
+            if (toFloat(tokens[2], event.x) && event.x >= -1.0f && event.x <= 1.0f) return true;
+            why = "the stick's tilt must be a number from -1 to 1";
+            return false;
+        case Operands::None: return true;
     }
     return true;
 }
@@ -166,10 +196,17 @@ std::string formatScriptEvent(const ScriptEvent& e) {
                           static_cast<double>(e.y));
             break;
         }
-        case ScriptEvent::Kind::Key: std::snprintf(text, sizeof text, "%d key %d", e.frame, e.keyCode); break;
-        case ScriptEvent::Kind::Back: std::snprintf(text, sizeof text, "%d back", e.frame); break;
-        case ScriptEvent::Kind::Background: std::snprintf(text, sizeof text, "%d background", e.frame); break;
-        case ScriptEvent::Kind::Foreground: std::snprintf(text, sizeof text, "%d foreground", e.frame); break;
+        case ScriptEvent::Kind::Key:
+        case ScriptEvent::Kind::KeyDown:
+        case ScriptEvent::Kind::KeyUp:
+            std::snprintf(text, sizeof text, "%d %s %d", e.frame, wordOf(e.kind), e.keyCode);
+            break;
+        case ScriptEvent::Kind::Stick:
+            std::snprintf(text, sizeof text, "%d stick %.9g", e.frame, static_cast<double>(e.x));
+            break;
+        case ScriptEvent::Kind::Back:
+        case ScriptEvent::Kind::Background:
+        case ScriptEvent::Kind::Foreground: std::snprintf(text, sizeof text, "%d %s", e.frame, wordOf(e.kind)); break;
     }
     return text;
 }

@@ -9,21 +9,23 @@
 namespace desktop {
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Key, Back, Background, Foreground };
+    enum class Kind { Down, Move, Up, Key, KeyDown, KeyUp, Stick, Back, Background, Foreground };
 
     int frame = 0;
     Kind kind = Kind::Down;
-    float x = 0.0f;  // design units, y up (touches)
+    float x = 0.0f;  // design units, y up (touches); the tilt, -1 to 1 (Stick)
     float y = 0.0f;
-    int keyCode = 0;  // Key
+    int keyCode = 0;  // Key, KeyDown, KeyUp
     int line = 0;     // 1-based source line, for messages
 };
 
 // Reports one bad line; `line` is 1-based.
 using ScriptProblem = std::function<void(int line, const std::string& why)>;
 
-// Lines: "FRAME down X Y", "FRAME move X Y", "FRAME up X Y", "FRAME key CODE",
-// "FRAME back", "FRAME background", "FRAME foreground"; '#' starts a comment;
+// Lines: "FRAME down X Y", "FRAME move X Y", "FRAME up X Y", "FRAME key CODE"
+// (pressed and released), "FRAME keydown CODE", "FRAME keyup CODE" (a key
+// held over frames), "FRAME stick X" (a gamepad's stick, -1 left to 1
+// right), "FRAME back", "FRAME background", "FRAME foreground"; '#' starts a comment;
 // blank lines are skipped. A bad line is reported and skipped, the rest still
 // counts. The result is ordered by frame; events of one frame keep their
 // order in the text.

@@ -29,7 +29,7 @@ json playValues(const PlayState& s) {
                 {"g_nscore", s.g_nscore},     {"freedTargets", s.freedTargets}, {"targetCount", s.targetCount},
                 {"boardRows", s.boardRows},   {"usedRows", s.usedRows},     {"scrollRows", s.scrollRows},
                 {"comboCount", s.comboCount}, {"currentKind", s.currentKind}, {"nextKind", s.nextKind},
-                {"thirdKind", s.thirdKind}};
+                {"thirdKind", s.thirdKind},   {"aimAngle", s.aimAngle},     {"aimDotsShown", s.aimDotsShown}};
 }
 
 json occupiedCells(const LevelInfoData& record) {

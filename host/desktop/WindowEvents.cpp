@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
+
+#include "engine/base/Log.h"
 
 namespace desktop {
 
@@ -28,7 +31,63 @@ void handleWindowEvent(const SDL_WindowEvent& event, HostInput& input) {
 
 engine::Vec2 at(const int x, const int y) { return engine::Vec2(static_cast<float>(x), static_cast<float>(y)); }
 
+// The open gamepads by their instance id.
+std::map<SDL_JoystickID, SDL_GameController*>& controllers() {
+    static std::map<SDL_JoystickID, SDL_GameController*> open;
+    return open;
+}
+
+void openController(const int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        engine::log("HOST: gamepad %d cannot be opened: %s", deviceIndex, SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (controllers().count(id) != 0) {
+        SDL_GameControllerClose(pad);  // announced twice: once at start, once as added
+        return;
+    }
+    controllers()[id] = pad;
+    const char* name = SDL_GameControllerName(pad);
+    engine::logInfo("HOST: gamepad \"%s\" connected", name ? name : "unnamed");
+}
+
+void closeController(const SDL_JoystickID id, HostInput& input) {
+    const auto it = controllers().find(id);
+    if (it == controllers().end()) return;
+    SDL_GameControllerClose(it->second);
+    controllers().erase(it);
+    input.stickMoved(0.0f);  // a stick that is gone points nowhere
+    engine::logInfo("HOST: gamepad disconnected");
+}
+
+void handleControllerButton(const SDL_ControllerButtonEvent& event, HostInput& input) {
+    const KeyCode key = mapControllerButton(event.button);
+    if (key == KeyCode::KEY_NONE) return;
+    if (event.state == SDL_PRESSED) {
+        input.keyDown(key);
+    } else {
+        input.keyUp(key);
+    }
+}
+
 }  // namespace
+
+engine::KeyCode mapControllerButton(const int sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::KEY_LEFT_ARROW;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::KEY_RIGHT_ARROW;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case SDL_CONTROLLER_BUTTON_A: return KeyCode::KEY_UP_ARROW;
+        case SDL_CONTROLLER_BUTTON_X: return KeyCode::KEY_SWAP;
+        case SDL_CONTROLLER_BUTTON_B: return KeyCode::KEY_BACK;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::KEY_SHIFT;
+        default: return KeyCode::KEY_NONE;
+    }
+}
 
 engine::KeyCode mapDesktopKey(const int sdlKeyCode) {
     if (sdlKeyCode >= SDLK_a && sdlKeyCode <= SDLK_z) {
@@ -42,6 +101,8 @@ engine::KeyCode mapDesktopKey(const int sdlKeyCode) {
         case SDLK_BACKSPACE:
         case SDLK_AC_BACK: return KeyCode::KEY_BACK;
         case SDLK_SPACE: return KeyCode::KEY_SWAP;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return KeyCode::KEY_SHIFT;
         case SDLK_MENU: return KeyCode::KEY_MENU;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return KeyCode::KEY_ENTER;
@@ -79,6 +140,15 @@ void pumpWindowEvents(HostInput& input) {
                 if (key != KeyCode::KEY_NONE) input.keyUp(key);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED: openController(event.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: closeController(event.cdevice.which, input); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: handleControllerButton(event.cbutton, input); break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    input.stickMoved(std::max(-1.0f, static_cast<float>(event.caxis.value) / 32767.0f));
+                }
+                break;
             default: break;
         }
     }
@@ -95,7 +165,39 @@ float fitScaleForDisplay() {
     return std::clamp(scale, 0.1f, 1.0f);
 }
 
-void shutdownWindowSystem() { SDL_Quit(); }
+void openGameControllers() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        engine::log("HOST: no gamepad support: %s", SDL_GetError());
+    }
+}
+
+bool askYesNo(const std::string& title, const std::string& question) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = SDL_GetKeyboardFocus();
+    box.title = title.c_str();
+    box.message = question.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int answer = -1;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+        engine::log("HOST: the question \"%s\" cannot be shown (%s); taken as yes", question.c_str(), SDL_GetError());
+        return true;
+    }
+    // The box's own keys and clicks must not reach the game afterwards.
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    return answer == 1;
+}
+
+void shutdownWindowSystem() {
+    for (const auto& [id, pad] : controllers()) SDL_GameControllerClose(pad);
+    controllers().clear();
+    SDL_Quit();
+}
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,8 +57,10 @@ protected:
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // A headless run that prints every log line, as the checks below read some.
     std::vector<std::string> headless(const std::vector<std::string>& extra) const {
-        std::vector<std::string> args = {"--headless", "--assets", BUBBLES_ASSET_ROOT, "--data-dir", path("data")};
+        std::vector<std::string> args = {"--headless", "--verbose", "--assets", BUBBLES_ASSET_ROOT, "--data-dir",
+                                         path("data")};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -124,12 +128,73 @@ TEST_F(HeadlessRun, UsageAndStartFailuresAreReportedAsFailures) {
 
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_NE(text("out.txt").find("--screenshot"), std::string::npos);
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(text("out.txt").rfind("bubbles ", 0), 0u) << text("out.txt");
 
     EXPECT_EQ(run({"--headless", "--frames", "1", "--assets", path("missing"), "--data-dir", path("data")}), 1);
     EXPECT_NE(log().find("missing"), std::string::npos) << log();
 
     // A screenshot that cannot be written makes the run fail, not pass quietly.
     EXPECT_EQ(run(headless({"--frames", "3", "--screenshot", "2:" + path("no/such/dir/x.png")})), 1) << log();
+}
+
+// A player's console holds the warnings only; --verbose or BUBBLES_VERBOSE
+// bring back every line, the game's trace included.
+TEST_F(HeadlessRun, TheConsoleShowsWarningsOnlyUnlessAskedForEveryLine) {
+    {
+        std::ofstream script(path("bad.txt"));
+        script << "5 wiggle\n";
+    }
+    const struct {
+        const char* name;
+        const char* option;
+        const char* environment;
+        bool everyLine;
+    } cases[] = {
+        {"default", nullptr, "BUBBLES_VERBOSE=", false},
+        {"--verbose", "--verbose", "", true},
+        {"BUBBLES_VERBOSE=1", nullptr, "BUBBLES_VERBOSE=1", true},
+        {"BUBBLES_VERBOSE=0", nullptr, "BUBBLES_VERBOSE=0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--headless", "--frames", "200", "--assets", BUBBLES_ASSET_ROOT,
+                                         "--data-dir", path("data"), "--script", path("bad.txt")};
+        if (c.option) args.push_back(c.option);
+        ASSERT_EQ(run(args, c.environment), 0) << log();
+        EXPECT_NE(log().find("line 1 skipped"), std::string::npos) << "warnings always show\n" << log();
+        for (const char* info : {"D/main: native init", "HOST: assets from", "<<<<<<<<<<<<succ>>>>>>>>>>>>>>>"}) {
+            EXPECT_EQ(log().find(info) != std::string::npos, c.everyLine) << info << "\n" << log();
+        }
+    }
+}
+
+// Ctrl+C in a terminal, a desktop's log-out or `kill`: the run ends between
+// two frames and saves the player record, as closing the window does.
+TEST_F(HeadlessRun, ATerminatingSignalSavesTheRecordAndEndsTheRunCleanly) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(path("data"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string log = path("log.txt");
+            std::freopen(log.c_str(), "w", stderr);
+            ::execl(BUBBLES_PROGRAM, BUBBLES_PROGRAM, "--headless", "--verbose", "--no-draw", "--assets",
+                    BUBBLES_ASSET_ROOT, "--data-dir", path("data").c_str(), "--frames", "100000000",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Signalled once the game runs: its first page has been reported.
+        for (int i = 0; i < 600 && text("data/events.jsonl").find("uiclick") == std::string::npos; ++i) ::usleep(50000);
+        ASSERT_EQ(::kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of stopping\n" << log();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log();
+        EXPECT_NE(log().find("saving and stopping"), std::string::npos) << log();
+        EXPECT_TRUE(fs::exists(path("data/DB_TAVO_GAME_0.db"))) << log();
+    }
 }
 
 TEST_F(HeadlessRun, BadScriptLinesAreLoggedAndTheRunGoesOn) {

@@ -23,7 +23,7 @@ TEST(HostOptions, EveryOptionInBothSpellings) {
     ASSERT_EQ(parse({"--assets", "a", "--data-dir=d", "--headless", "--frames", "30", "--seed=-7", "--level", "12",
                      "--script", "s.txt", "--screenshot", "20:x.png", "--screenshot=40:sub/y.PNG", "--dump-state",
                      "s.json", "--dump-at", "5:five.json", "--dump-at=6:six.json", "--scale", "0.5",
-                     "--simulate-ads", "--offline"},
+                     "--simulate-ads", "--offline", "--verbose"},
                     o, error),
               ParseResult::Run)
         << error;
@@ -47,6 +47,7 @@ TEST(HostOptions, EveryOptionInBothSpellings) {
     EXPECT_FLOAT_EQ(o.scale, 0.5f);
     EXPECT_TRUE(o.simulateAds);
     EXPECT_TRUE(o.offline);
+    EXPECT_TRUE(o.verbose);
 }
 
 TEST(HostOptions, DefaultsLeaveTheHostToChoose) {
@@ -62,12 +63,29 @@ TEST(HostOptions, DefaultsLeaveTheHostToChoose) {
     EXPECT_FLOAT_EQ(o.scale, 0.0f);
 }
 
-TEST(HostOptions, HelpWinsWhereverItStands) {
+TEST(HostOptions, HelpAndVersionWinWhereverTheyStand) {
     HostOptions o;
     std::string error;
     EXPECT_EQ(parse({"--headless", "--help", "--bogus"}, o, error), ParseResult::Help);
     EXPECT_EQ(parse({"-h"}, o, error), ParseResult::Help);
     EXPECT_NE(desktop::hostUsage().find("--dump-at"), std::string::npos);
+    EXPECT_EQ(parse({"--frames", "3", "--version"}, o, error), ParseResult::Version);
+    EXPECT_EQ(desktop::hostVersion().rfind("bubbles ", 0), 0u) << desktop::hostVersion();
+}
+
+TEST(HostOptions, TheEnvironmentAsksForEveryLogLineWhenSetToAnythingButZero) {
+    const struct {
+        const char* value;
+        bool verbose;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}, {"00", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        EXPECT_EQ(desktop::verboseFromEnvironment(c.value), c.verbose);
+    }
+    HostOptions o;
+    std::string error;
+    ASSERT_EQ(parse({"-v"}, o, error), ParseResult::Run);
+    EXPECT_TRUE(o.verbose);
 }
 
 TEST(HostOptions, BadArgumentsAreNamed) {

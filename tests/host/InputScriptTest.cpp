@@ -35,9 +35,12 @@ TEST(InputScript, EveryActionWithCommentsAndBlankLines) {
         "20 key 74\n"
         "21 back\n"
         "   30 background\n"
-        "40 foreground");
+        "40 foreground\n"
+        "50 keydown 12\n"
+        "51 keyup 12\n"
+        "52 stick -0.75");
     EXPECT_TRUE(p.problems.empty());
-    ASSERT_EQ(p.events.size(), 7u);
+    ASSERT_EQ(p.events.size(), 10u);
     const struct {
         int frame;
         Kind kind;
@@ -48,7 +51,8 @@ TEST(InputScript, EveryActionWithCommentsAndBlankLines) {
         {10, Kind::Down, 360.5f, 200.0f, 0, 2},  {11, Kind::Move, 361.0f, -4.25f, 0, 4},
         {12, Kind::Up, 361.0f, -4.25f, 0, 5},    {20, Kind::Key, 0.0f, 0.0f, 74, 6},
         {21, Kind::Back, 0.0f, 0.0f, 0, 7},      {30, Kind::Background, 0.0f, 0.0f, 0, 8},
-        {40, Kind::Foreground, 0.0f, 0.0f, 0, 9},
+        {40, Kind::Foreground, 0.0f, 0.0f, 0, 9}, {50, Kind::KeyDown, 0.0f, 0.0f, 12, 10},
+        {51, Kind::KeyUp, 0.0f, 0.0f, 12, 11},   {52, Kind::Stick, -0.75f, 0.0f, 0, 12},
     };
     for (std::size_t i = 0; i < p.events.size(); ++i) {
         SCOPED_TRACE(i);
@@ -79,6 +83,11 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumberAndSkipped) {
         {"12 key", "takes 1"},
         {"12 key space", "key code"},
         {"12 back now", "takes 0"},
+        {"12 keydown", "takes 1"},
+        {"12 keyup shift", "key code"},
+        {"12 stick", "takes 1"},
+        {"12 stick 1.5", "from -1 to 1"},
+        {"12 stick left", "from -1 to 1"},
         {"12 DOWN 1 2", "unknown action"},
     };
     std::string text = "1 down 5 5\n";
@@ -106,4 +115,24 @@ TEST(InputScript, OrderedByFrameKeepingTheOrderWithinAFrame) {
     EXPECT_FLOAT_EQ(p.events[2].x, 2.0f);
     EXPECT_FLOAT_EQ(p.events[3].x, 3.0f);
     EXPECT_EQ(p.events[4].frame, 50);
+}
+
+TEST(InputScript, EveryKindOfEventReadsBackAsWritten) {
+    const Parsed p = parse(
+        "3 down 0.1 -2\n4 move 700.25 1279\n5 up 1e-3 3\n6 key 74\n7 keydown 26\n8 keyup 26\n9 stick 0.3333\n"
+        "10 back\n11 background\n12 foreground\n");
+    ASSERT_TRUE(p.problems.empty());
+    ASSERT_EQ(p.events.size(), 10u);
+    std::string written;
+    for (const ScriptEvent& e : p.events) written += desktop::formatScriptEvent(e) + "\n";
+    const Parsed again = parse(written);
+    ASSERT_EQ(again.events.size(), p.events.size()) << written;
+    for (std::size_t i = 0; i < p.events.size(); ++i) {
+        SCOPED_TRACE(written);
+        EXPECT_EQ(again.events[i].kind, p.events[i].kind);
+        EXPECT_EQ(again.events[i].frame, p.events[i].frame);
+        EXPECT_EQ(again.events[i].x, p.events[i].x);
+        EXPECT_EQ(again.events[i].y, p.events[i].y);
+        EXPECT_EQ(again.events[i].keyCode, p.events[i].keyCode);
+    }
 }

@@ -37,11 +37,11 @@ inline std::string quote(const fs::path& path) { return quote(path.string()); }
 
 // The command of a headless run on `assets` with its player data in
 // `dataDir`, the further `options` (level, frames, script, dumps...) and the
-// console output, both streams, in `log`.
+// console output, both streams and every line of it (--verbose), in `log`.
 inline std::string headlessCommand(const fs::path& assets, const fs::path& dataDir, const std::string& options,
                                    const fs::path& log) {
-    return quote(program()) + " --headless --assets " + quote(assets) + " --data-dir " + quote(dataDir) + " " +
-           options + " >" + quote(log) + " 2>&1";
+    return quote(program()) + " --headless --verbose --assets " + quote(assets) + " --data-dir " + quote(dataDir) +
+           " " + options + " >" + quote(log) + " 2>&1";
 }
 
 // Runs the command: its exit code, or -1 when it did not exit by itself.
