@@ -295,6 +295,7 @@ void UserDataManager::restoreInitialValues() {
     goldPresentChance = 0;
     gameGoldPresentChance = 0;
     playMusicCount = 0;
+    s_saveFailing = false;
 }
 
 void UserDataManager::setNotice(const Notice notice) { s_notice = notice; }
