@@ -13,10 +13,13 @@
 #include "BotSession.h"
 #include "GameHooks.h"
 #include "OverlayRenderer.h"
+#include "PlayerDataGuard.h"
+#include "QuitSignals.h"
 #include "Recorder.h"
 #include "StateDump.h"
 #include "app/Tools.h"
 #include "bubbles/MySprite.h"
+#include "data/SafeFiles.h"
 #include "data/UserDataManager.h"
 #include "ctrl/KeluSDK.h"
 #include "ctrl/SmsHelper.h"
@@ -32,6 +35,7 @@
 #include "engine/platform/sdl2/SdlRenderBackends.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/MessageBox.h"
 
 namespace desktop {
 
@@ -63,16 +67,19 @@ DesktopHost::DesktopHost(HostOptions options) : _options(std::move(options)) {}
 DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::run(void (*nativeInit)()) {
-    const bool ready = setUpFiles() && loadScript() && setUpRenderer();
+    const bool ready = setUpFiles() && loadScript() && setUpRenderer() && guardPlayerData();
     if (ready) {
         applySeedAndClock();
         setUpAudio();
         setUpBridge();
         setUpBot();
-        if (launch(nativeInit)) {
+        // After the backends: the window system installs handlers of its own.
+        installQuitSignals();
+        if ((!_botSession || _botSession->reportWorks()) && launch(nativeInit)) {
             planLastFrame();
             runFrames();
             tearDown();
+            if (_quitSignal != 0) return 128 + _quitSignal;
             return _outputFailures == 0 ? kExitOk : kExitFailed;
         }
     }
@@ -145,20 +152,47 @@ int DesktopHost::botFailures() const { return _botSession ? _botSession->failure
 
 bool DesktopHost::loadScript() {
     if (_options.scriptPath.empty()) return true;
-    std::ifstream in(_options.scriptPath, std::ios::binary);
-    if (!in) {
-        engine::log("HOST: [%s] cannot read the input script", _options.scriptPath.c_str());
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (TAVO_GAME_LIB::readRegularFile(_options.scriptPath, kMaxScriptBytes, bytes, why) !=
+        TAVO_GAME_LIB::FileReadStatus::Ok) {
+        engine::log("HOST: cannot read the input script: %s", why.c_str());
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    _scriptHeader = readScriptHeader(text.str());
+    const std::string text(bytes.begin(), bytes.end());
+    _scriptHeader = readScriptHeader(text);
     const std::string& path = _options.scriptPath;
-    _script = parseInputScript(text.str(), [&path](const int line, const std::string& why) {
+    _script = parseInputScript(text, [&path](const int line, const std::string& why) {
         engine::log("SCRIPT: [%s] line %d skipped: %s", path.c_str(), line, why.c_str());
     });
     engine::log("HOST: [%s] %zu scripted events", path.c_str(), _script.size());
     return true;
+}
+
+bool DesktopHost::guardPlayerData() {
+    _dataGuard = std::make_unique<PlayerDataGuard>();
+    const bool copy = _options.bot && !_options.botSaves;
+    std::string error;
+    if (!(copy ? _dataGuard->useTemporaryCopyOf(_options.dataDir, error) : _dataGuard->lock(_options.dataDir, error))) {
+        engine::log("HOST: %s", error.c_str());
+        if (!_options.headless) engine::MessageBox(_backend.get(), "Bubbles cannot start: " + error + ".", "Bubbles");
+        return false;
+    }
+    if (copy) {
+        engine::FileUtils::getInstance()->setWritablePath(_dataGuard->folder());
+        engine::log("HOST: the autoplayer plays on a copy of the player data in %s; the player record in %s is "
+                    "left as it is (--bot-saves saves into it)",
+                    _dataGuard->folder().c_str(), _options.dataDir.c_str());
+    }
+    return true;
+}
+
+bool DesktopHost::quitSignalled() {
+    if (_quitSignal == 0 && (_quitSignal = quitSignal()) != 0) {
+        engine::log("HOST: signal %d at frame %lld: saving and quitting", _quitSignal, _frame);
+        _quit = true;
+    }
+    return _quitSignal != 0;
 }
 
 bool DesktopHost::setUpRenderer() {
@@ -266,13 +300,13 @@ void DesktopHost::planLastFrame() {
 void DesktopHost::runFrames() {
     Director* director = Director::getInstance();
     if (_options.headless) {
-        while (!_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
+        while (!quitSignalled() && !_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
             runOneFrame(static_cast<float>(director->getAnimationInterval()));
         }
         return;
     }
     double previous = steadySeconds();
-    while (!_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
+    while (!quitSignalled() && !_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
         const double start = steadySeconds();
         const double dt = std::min(start - previous, kMaxFrameSec);
         previous = start;
@@ -518,6 +552,7 @@ void DesktopHost::tearDown() {
         ++_outputFailures;
     }
     _recorder.reset();
+    if (_botSession && !_botSession->closeReport()) ++_outputFailures;
     _botSession.reset();
     for (const std::vector<FrameFile>* files : {&_options.screenshots, &_options.dumps}) {
         for (const FrameFile& f : *files) {
@@ -553,6 +588,8 @@ void DesktopHost::tearDown() {
     _offscreen = nullptr;
     _backend.reset();
     shutdownWindowSystem();
+    // The game has saved by now: the lock can go, and the autoplayer's copy.
+    _dataGuard.reset();
     engine::log("HOST: stopped after %lld frames", _frame);
 }
 

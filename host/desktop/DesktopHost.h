@@ -25,6 +25,7 @@ class AdOverlay;
 class BotSession;
 class InputRecorder;
 class OverlayRenderer;
+class PlayerDataGuard;
 class SimulatedAdsBridge;
 
 class DesktopHost : public HostInput, public BotInput {
@@ -39,9 +40,13 @@ public:
     explicit DesktopHost(HostOptions options);
     ~DesktopHost() override;
 
-    // Runs until --frames, the game's quit, the window's close or the end of
-    // the scenes. kExitFailed when start-up failed or a requested screenshot
-    // or dump could not be written.
+    // Input scripts larger than this are refused unread.
+    static constexpr size_t kMaxScriptBytes = 64u << 20;
+
+    // Runs until --frames, the game's quit, the window's close, a quit
+    // signal or the end of the scenes. kExitFailed when start-up failed or a
+    // requested output file could not be written; 128 + the signal's number
+    // after a quit signal (the record is saved all the same).
     int run(void (*nativeInit)());
 
     void mouseDown(const engine::Vec2& windowPx) override;
@@ -64,6 +69,10 @@ public:
 private:
     bool setUpFiles();
     bool loadScript();
+    // The data folder's lock, or the autoplayer's temporary copy.
+    bool guardPlayerData();
+    // True (and the run ends) once a quit signal has come.
+    bool quitSignalled();
     // The seed and the game clock's start, from the options or the script.
     void applySeedAndClock();
     void setUpBot();
@@ -118,6 +127,9 @@ private:
     bool _inFrame = false;  // script and autoplayer input: the frame being run  // the headless game clock at frame 0
     std::unique_ptr<BotSession> _botSession;
     std::unique_ptr<InputRecorder> _recorder;
+
+    std::unique_ptr<PlayerDataGuard> _dataGuard;
+    int _quitSignal = 0;
 };
 
 }  // namespace desktop

@@ -36,6 +36,9 @@ struct HostOptions {
     std::string reportPath;           // the run table, CSV
     std::string recordPath;           // --record: the session's input as a script
     bool noDraw = false;              // headless without drawing
+    // --bot-saves: the autoplayer saves into the player record; without it,
+    // it plays on a temporary copy.
+    bool botSaves = false;
 };
 
 enum class ParseResult { Run, Help, Error };
