@@ -86,7 +86,7 @@ void readCounted(DataInputStreamEx* in, const int count, const int keep, const i
 
 
 // Stamps are believed within these bounds; beyond them the time away is unknown.
-constexpr int kSecondsPerStampYearInt = 366 * 86400;
+constexpr int kSecondsOfYearLimit = 366 * 86400;
 constexpr int kLastDayOfYear = 365;
 constexpr int kLatestStampYear = 1000;  // calendar year 2900
 constexpr int kFirstCloudLevel = 10;
@@ -526,7 +526,7 @@ void UserDataManager::applyLifeRules(DataInputStreamEx* in, Repairs& repairs) {
     const int savedYear = in->readInt();
     const int savedDay = in->readInt();
     isCloseAD = repairs.flag("isCloseAD", in->readByte());
-    if (savedSeconds < 0 || savedSeconds >= kSecondsPerStampYearInt || savedYear < 0 ||
+    if (savedSeconds < 0 || savedSeconds >= kSecondsOfYearLimit || savedYear < 0 ||
         savedYear > kLatestStampYear || savedDay < 0 || savedDay > kLastDayOfYear) {
         // When it was saved is unknown: no time away, and the advertisements on.
         repairs.note("saving time", savedSeconds, 0);
