@@ -422,20 +422,26 @@ struct UserDataManager::Repairs {
     int count = 0;
     std::string text;
 
-    void note(const std::string& name, const long long was, const long long now) {
+    // `index` >= 0 names an entry of the array `name`.
+    void note(const char* name, const int index, const long long was, const long long now) {
         ++count;
-        if (count <= 6) {
-            text += (text.empty() ? "" : ", ") + name + " " + std::to_string(was) + " -> " + std::to_string(now);
-        }
+        if (count > 6) return;
+        if (!text.empty()) text += ", ";
+        text += name;
+        if (index >= 0) text += "[" + std::to_string(index) + "]";
+        text += " " + std::to_string(was) + " -> " + std::to_string(now);
     }
-    int inRange(const std::string& name, const int value, const int low, const int high) {
+    int inRange(const char* name, const int index, const int value, const int low, const int high) {
         const int kept = std::clamp(value, low, high);
-        if (kept != value) note(name, value, kept);
+        if (kept != value) note(name, index, value, kept);
         return kept;
     }
+    int inRange(const char* name, const int value, const int low, const int high) {
+        return inRange(name, -1, value, low, high);
+    }
     // A flag byte is 0 or 1; any other byte reads as off, as it always did.
-    bool flag(const std::string& name, const int8_t byte) {
-        if (byte != 0 && byte != 1) note(name, byte, 0);
+    bool flag(const char* name, const int8_t byte) {
+        if (byte != 0 && byte != 1) note(name, -1, byte, 0);
         return byte == 1;
     }
 };
@@ -479,33 +485,30 @@ void UserDataManager::readCountedBlocks(DataInputStreamEx* in) {
 }
 
 void UserDataManager::checkRanges(Repairs& repairs) {
-    for (int i = 0; i < kBoosterCount; ++i) {
-        g_nboosters_count[i] =
-            repairs.inRange("g_nboosters_count[" + std::to_string(i) + "]", g_nboosters_count[i], 0, kMaxCount);
-    }
+    for (int i = 0; i < kBoosterCount; ++i)
+        g_nboosters_count[i] = repairs.inRange("g_nboosters_count", i, g_nboosters_count[i], 0, kMaxCount);
     int lastPlayed = 0;
     for (int i = 0; i < kLevelCount; ++i) {
-        const std::string level = "[" + std::to_string(i) + "]";
-        g_nlevel_score[i] = repairs.inRange("g_nlevel_score" + level, g_nlevel_score[i], 0, kMaxCount);
-        g_nlevel_star[i] = repairs.inRange("g_nlevel_star" + level, g_nlevel_star[i], 0, 3);
-        g_nlevel_failcount[i] = repairs.inRange("g_nlevel_failcount" + level, g_nlevel_failcount[i], 0, kMaxCount);
+        g_nlevel_score[i] = repairs.inRange("g_nlevel_score", i, g_nlevel_score[i], 0, kMaxCount);
+        g_nlevel_star[i] = repairs.inRange("g_nlevel_star", i, g_nlevel_star[i], 0, 3);
+        g_nlevel_failcount[i] = repairs.inRange("g_nlevel_failcount", i, g_nlevel_failcount[i], 0, kMaxCount);
         if (g_nlevel_star[i] > 0) lastPlayed = i + 1;
     }
     // A damaged progress value is rebuilt from the results it must agree
     // with, rather than sent to either end of the map.
     if (g_nAvailable_Level < 1 || g_nAvailable_Level > kLevelCount) {
         const int rebuilt = std::min(lastPlayed + 1, kLevelCount);
-        repairs.note("g_nAvailable_Level", g_nAvailable_Level, rebuilt);
+        repairs.note("g_nAvailable_Level", -1, g_nAvailable_Level, rebuilt);
         g_nAvailable_Level = rebuilt;
     }
     if (g_nPre_Level < 1 || g_nPre_Level > kLevelCount) {
-        repairs.note("g_nPre_Level", g_nPre_Level, g_nAvailable_Level);
+        repairs.note("g_nPre_Level", -1, g_nPre_Level, g_nAvailable_Level);
         g_nPre_Level = g_nAvailable_Level;
     }
     if (g_nPreYun_Level < kFirstCloudLevel || g_nPreYun_Level > kLevelCount) {
         const int rebuilt =
             std::clamp((g_nAvailable_Level + kCloudStep - 1) / kCloudStep * kCloudStep, kFirstCloudLevel, kLevelCount);
-        repairs.note("g_nPreYun_Level", g_nPreYun_Level, rebuilt);
+        repairs.note("g_nPreYun_Level", -1, g_nPreYun_Level, rebuilt);
         g_nPreYun_Level = rebuilt;
     }
     g_nCoin = repairs.inRange("g_nCoin", g_nCoin, 0, kMaxCount);
@@ -529,7 +532,7 @@ void UserDataManager::applyLifeRules(DataInputStreamEx* in, Repairs& repairs) {
     if (savedSeconds < 0 || savedSeconds >= kSecondsOfYearLimit || savedYear < 0 ||
         savedYear > kLatestStampYear || savedDay < 0 || savedDay > kLastDayOfYear) {
         // When it was saved is unknown: no time away, and the advertisements on.
-        repairs.note("saving time", savedSeconds, 0);
+        repairs.note("saving time", -1, savedSeconds, 0);
         isCloseAD = false;
         return;
     }
