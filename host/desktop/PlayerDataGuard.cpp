@@ -57,24 +57,31 @@ void PlayerDataGuard::release() {
 
 bool PlayerDataGuard::lock(const std::string& dataDir, std::string& error) {
     release();
+    _folder = dataDir;
     const std::string path = (fs::path(dataDir) / kLockFile).string();
+    // A folder the lock cannot be made in (read only, a file system without
+    // locks) still lets the player play: only a lock that another program
+    // holds stops the run.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "the player data in " + dataDir + " cannot be locked (" + path + ": " + std::strerror(errno) +
-                "); nothing was started, so nothing can be lost";
-        return false;
+        engine::log("HOST: [%s] cannot be made (%s); running without the data folder's lock", path.c_str(),
+                    std::strerror(errno));
+        return true;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int why = errno;
+        if (why != EWOULDBLOCK) {
+            engine::log("HOST: [%s] cannot be locked (%s); running without the data folder's lock", path.c_str(),
+                        std::strerror(why));
+            ::close(fd);
+            return true;
+        }
         const std::string holder = holderOf(fd);
         ::close(fd);
-        if (why == EWOULDBLOCK) {
-            error = "the player data in " + dataDir + " is in use by another bubbles" +
-                    (holder.empty() ? std::string() : " (process " + holder + ")") +
-                    "; close it first, or pass another --data-dir";
-        } else {
-            error = "the player data in " + dataDir + " cannot be locked (" + path + ": " + std::strerror(why) + ")";
-        }
+        error = "the player data in " + dataDir + " is in use by another bubbles" +
+                (holder.empty() ? std::string() : " (process " + holder + ")") +
+                "; close it first, or pass another --data-dir";
+        _folder.clear();
         return false;
     }
     // Who holds it, for the message of a second program.
@@ -83,7 +90,6 @@ bool PlayerDataGuard::lock(const std::string& dataDir, std::string& error) {
         engine::log("HOST: [%s] the process id could not be written into the lock", path.c_str());
     }
     _lockFd = fd;
-    _folder = dataDir;
     return true;
 }
 

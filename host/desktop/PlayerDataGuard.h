@@ -22,7 +22,8 @@ public:
     PlayerDataGuard& operator=(const PlayerDataGuard&) = delete;
 
     // Takes the lock of `dataDir`. False, with `error` for the person at the
-    // keyboard, when another program holds it or it cannot be taken.
+    // keyboard, when another program holds it; a lock that cannot be made
+    // at all (logged) does not stop the run.
     bool lock(const std::string& dataDir, std::string& error);
     // Makes a temporary folder holding copies of the player record and its
     // backup from `dataDir` (those that are there and readable). False with
