@@ -22,6 +22,24 @@ namespace {
 
 constexpr const char* kName = "fuzz";
 constexpr int kMaxAnimations = 8;
+// Frames stepped (long enough for short animations to loop, end and hand
+// over), and the few of them that are drawn: every frame poses the
+// skeletons, but drawing all of them through the software rasterizer cost
+// more than the rest of the input together.
+constexpr int kFrames = 120;
+constexpr int kDrawnFrames[] = {0, 1, 60, 119};
+
+void stepDrawingSome() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Renderer* renderer = director->getRenderer();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        bool drawn = false;
+        for (const int d : kDrawnFrames) drawn = drawn || d == frame;
+        director->setRenderer(drawn ? renderer : nullptr);
+        director->mainLoop(static_cast<float>(director->getAnimationInterval()));
+    }
+    director->setRenderer(renderer);
+}
 
 // The atlas text of a package, or empty when its length does not fit.
 std::string atlasTextOf(std::string_view package) {
@@ -52,14 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     engine::Scene* scene = fuzz::startScene();
     const engine::skeleton::SkeletonData* skeleton = CacheHelper::getSpineData(kName);
-    const int animations = skeleton ? static_cast<int>(skeleton->animations.size()) : 0;
+    if (!skeleton) {
+        // A package that does not read is not cached, so every effect asked
+        // for would parse it again: one shows the stand-in node.
+        scene->addChild(CacheHelper::createSpineEffect(kName, 0, true));
+    }
+    const int animations = skeleton ? static_cast<int>(skeleton->animations.size()) : -2;
     for (int i = -1; i <= animations && i < kMaxAnimations; ++i) {
         scene->addChild(CacheHelper::createSpineEffect(kName, i, true));
         scene->addChild(CacheHelper::createShowOnceSpineEffect(kName, i));
         scene->addChild(CacheHelper::createOpToNormalSpineEffect(kName, i, i + 1));
     }
-    // Long enough for short animations to loop, end and hand over.
-    engine::Director::getInstance()->stepFrames(120);
+    stepDrawingSome();
     fuzz::stopScene();
     ResourceDataCache::destoryInstance();
     fuzz::dropCaches();

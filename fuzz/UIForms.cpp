@@ -21,6 +21,23 @@ namespace {
 // Enough forms and blocks to reach the tables, few enough to stay fast.
 constexpr int kMaxForms = 8;
 constexpr int kMaxBlocks = 24;
+// Frames stepped, and the few of them that are drawn. Every frame moves the
+// players and actions; drawing is what the software rasterizer pays for per
+// pixel, and drawing all 90 took most of each input's time.
+constexpr int kFrames = 90;
+constexpr int kDrawnFrames[] = {0, 1, 45, 89};
+
+void stepDrawingSome() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Renderer* renderer = director->getRenderer();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        bool drawn = false;
+        for (const int d : kDrawnFrames) drawn = drawn || d == frame;
+        director->setRenderer(drawn ? renderer : nullptr);
+        director->mainLoop(static_cast<float>(director->getAnimationInterval()));
+    }
+    director->setRenderer(renderer);
+}
 
 // The first class name stored in the form file, or empty.
 std::string firstClassName(std::string_view form) {
@@ -62,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // Players move on, openings hand over to their normal action.
-    engine::Director::getInstance()->stepFrames(90);
+    stepDrawingSome();
     fuzz::stopScene();
     UIData::destoryInstance();
     ScenesHelper::destoryInstance();

@@ -46,6 +46,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
+    // A backgrounded app may be ended without another word: what the player
+    // has done so far is saved now. Only once the boot has read the record
+    // are the values the player's.
+    if (UserDataManager::hasInstance()) UserDataManager::saveGameData();
     const double now = getCurrentTime();
     if (now - UserDataManager::showADTime < kAdDepartureSec) {
         // The ad just requested opened its own activity: its return is not

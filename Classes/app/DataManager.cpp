@@ -1,20 +1,27 @@
 #include "app/DataManager.h"
 
+#include <algorithm>
+
 #include "actions/KeluActionManager.h"
 #include "base/Tools.h"
 #include "data/UserDataManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/FontRasterizer.h"
 #include "engine/texture/SpriteFrameCache.h"
+#include "engine/ui/MessageBox.h"
 #include "media/SoundEffectManager.h"
 #include "pages/FengMianPage.h"
 #include "pages/LoadingPage.h"
+#include "models/CacheHelper.h"
 #include "models/ResourceDataCache.h"
 #include "text/FontLib.h"
 #include "text/I18NEngine.h"
 #include "ui/ScenesHelper.h"
 #include "ui/TMXTiledMapManager.h"
 #include "ui/UIData.h"
+#include "ui/UIPage.h"
 
 namespace TAVO_GAME_LIB {
 
@@ -23,12 +30,61 @@ std::vector<std::string> DataManager::failures;
 
 namespace {
 
+constexpr int kFontCheckSizePx = 30;
+
 // A missing file is named here; a damaged one has been described by its
 // loader already.
 bool requireBootFile(const char* path) {
     if (engine::FileUtils::getInstance()->isFileExist(path)) return true;
     engine::log("BOOT: required file [%s] is missing", path);
     return false;
+}
+
+// The image container a page picture is stored in ("vfs/ui_0.png" is in
+// "vfs/ui_0.bin").
+std::string containerOf(const std::string& picture) {
+    const std::string::size_type dot = picture.find_last_of('.');
+    return dot == std::string::npos ? picture : picture.substr(0, dot) + ".bin";
+}
+
+// The text of every page is drawn with this font: it must open and draw.
+bool fontDraws(const char* path) {
+    // Without a rasteriser no text is drawn at all; that is the platform's
+    // fault, not the installation's, and the platform logs it.
+    if (!engine::FontRasterizer::getInstance()) return true;
+    engine::FontFace* face = engine::FontCache::getInstance()->getFont(path, kFontCheckSizePx);
+    std::vector<uint8_t> coverage;
+    int width = 0;
+    int height = 0;
+    return face && face->renderLine("Play 0123456789", 0, coverage, width, height) && width > 0 && height > 0;
+}
+
+void showRecordNotice(const std::string& text) { engine::MessageBox(text, "Saved progress"); }
+
+// The files a page's blocks are drawn from that do not read: the frame
+// animation of each class, or its skeleton package when the class has no
+// frame animation, and the image containers of the frame animations'
+// pictures (the UI atlas holds the Play button).
+std::vector<std::string> unreadablePageFiles(const int form) {
+    std::vector<std::string> missing;
+    const auto add = [&missing](std::string file) {
+        if (std::find(missing.begin(), missing.end(), file) == missing.end()) missing.push_back(std::move(file));
+    };
+    UIData* ui = UIData::getInstance();
+    for (int block = 0; block < ui->getBlockCount(form); ++block) {
+        const UIData::Block* b = ui->findBlock(form, block);
+        if (!b) continue;
+        for (const UIData::Field field : {UIData::kOpClass, UIData::kNormalClass, UIData::kSelectedClass}) {
+            if (field == UIData::kSelectedClass && (*b)[UIData::kKind] != UIData::kPressableKind) continue;
+            const std::string name = ui->getClassName((*b)[field]);
+            if (name.empty() || ui->getClassAnimation((*b)[field]) || CacheHelper::getSpineData(name.c_str())) continue;
+            add("ANIMATION/" + name + ".actor");
+        }
+    }
+    for (const std::string& picture : ui->getFormPictures(form)) {
+        if (!ResourceDataCache::getInstance()->addEncryptImage(picture.c_str(), picture.c_str())) add(containerOf(picture));
+    }
+    return missing;
 }
 
 }  // namespace
@@ -70,7 +126,17 @@ bool DataManager::init() {
     // would be written back at teardown with a new time stamp.
     step(kBubbleFramesFile, requireBootFile(kBubbleFramesFile) &&
                                 engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kBubbleFramesFile));
+    // The first two pages cannot be shown without their pictures (the UI
+    // atlas holds the Play button) and the font: waiting here for the
+    // pictures' decoding costs little, as the loading page takes them next.
+    for (const int form : {LoadingPage::kForm, FengMianPage::kForm}) {
+        for (const std::string& file : unreadablePageFiles(form)) {
+            if (std::find(failures.begin(), failures.end(), file) == failures.end()) step(file.c_str(), false);
+        }
+    }
+    step(UIPage::kDefaultFont, requireBootFile(UIPage::kDefaultFont) && fontDraws(UIPage::kDefaultFont));
     if (!failures.empty()) return false;
+    UserDataManager::setNotice(&showRecordNotice);
     UserDataManager::getInstance();
     UserDataManager::loadGameData();
     SoundEffectManager::getInstance()->setSoundClosed(!UserDataManager::g_bsound_flag);
@@ -88,6 +154,7 @@ DataManager::~DataManager() {
     I18NEngine::destoryInstance();
     KeluActionManager::destoryInstance();
     UserDataManager::destoryInstance();
+    UserDataManager::setNotice(nullptr);
 }
 
 }  // namespace TAVO_GAME_LIB

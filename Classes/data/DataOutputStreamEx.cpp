@@ -1,12 +1,9 @@
 #include "data/DataOutputStreamEx.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "data/RecordScramble.h"
+#include "data/SafeFiles.h"
 #include "engine/base/Log.h"
 #include "text/String.h"
 
@@ -21,22 +18,6 @@ size_t wholeCharPrefix(const std::string& bytes, size_t limit) {
     if (bytes.size() <= limit) return bytes.size();
     while (limit > 0 && (static_cast<unsigned char>(bytes[limit]) & 0xC0) == 0x80) --limit;
     return limit;
-}
-
-bool writeAndSync(const std::string& path, const std::vector<uint8_t>& bytes, const int count) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        engine::log("DATA: [%s] cannot be opened for writing: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = count == 0 || std::fwrite(bytes.data(), 1, static_cast<size_t>(count), f) ==
-                                static_cast<size_t>(count);
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    const int savedErrno = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) engine::log("DATA: [%s] write failed: %s", path.c_str(), std::strerror(savedErrno));
-    return ok;
 }
 
 }  // namespace
@@ -96,16 +77,14 @@ bool DataOutputStreamEx::flush() {
         engine::log("DATA: output stream without a file path; nothing written");
         return false;
     }
-    const std::string temp = _path + ".tmp";
-    if (!writeAndSync(temp, _buffer, _size)) {
-        std::remove(temp.c_str());
+    _buffer.resize(static_cast<size_t>(_size));
+    std::string why;
+    if (!writeFileAtomically(_path, _buffer, why)) {
+        _lastError = why;
+        engine::log("DATA: %s; the old file is left as it was", why.c_str());
         return false;
     }
-    if (std::rename(temp.c_str(), _path.c_str()) != 0) {
-        engine::log("DATA: [%s] cannot replace the old file: %s", _path.c_str(), std::strerror(errno));
-        std::remove(temp.c_str());
-        return false;
-    }
+    _lastError.clear();
     _buffer.clear();
     _size = 0;
     return true;

@@ -33,10 +33,13 @@ public:
     void encrypt(int groupWidthBits, int key);
 
     // Writes the collected bytes so that the previous file survives any
-    // failure: the bytes go to a temporary file beside it, are synced to disk
-    // and only then renamed over the old file. Returns false (and logs) when
-    // any step fails; the buffer is then kept. On success the buffer empties.
+    // failure: the bytes go to a temporary file beside it, created afresh
+    // (never through a link left there), are synced to disk and only then
+    // renamed over the old file. Returns false (and logs) when any step
+    // fails; the buffer is then kept and lastError() says why. On success
+    // the buffer empties.
     bool flush();
+    const std::string& lastError() const { return _lastError; }
 
     int size() const { return _size; }
     const std::vector<uint8_t>& getBuffer() const { return _buffer; }
@@ -48,6 +51,7 @@ private:
     std::string _path;
     int _size = 0;
     std::vector<uint8_t> _buffer;
+    std::string _lastError;
 };
 
 }  // namespace TAVO_GAME_LIB

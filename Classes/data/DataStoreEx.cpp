@@ -6,6 +6,7 @@
 
 #include "data/DataInputStreamEx.h"
 #include "data/DataOutputStreamEx.h"
+#include "data/SafeFiles.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -26,13 +27,15 @@ bool DataStoreEx::getRecordFileName(char* out, const char* name, const int id) {
     return true;
 }
 
-bool DataStoreEx::hasRecord(const char* name, const int id) {
+std::string DataStoreEx::getRecordPath(const char* name, const int id) {
     char path[kRecordPathMax];
-    if (!getRecordFileName(path, name, id)) return false;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    if (!getRecordFileName(path, name, id)) return std::string();
+    return path;
+}
+
+bool DataStoreEx::hasRecord(const char* name, const int id) {
+    const std::string path = getRecordPath(name, id);
+    return !path.empty() && somethingAt(path);
 }
 
 void DataStoreEx::removeRecord(const char* name, const int id) {
@@ -49,11 +52,13 @@ DataOutputStreamEx* DataStoreEx::getOutputStream(const char* name, const int id)
 DataInputStreamEx* DataStoreEx::getInputStream(const char* name, const int id) {
     char path[kRecordPathMax];
     if (!getRecordFileName(path, name, id)) return nullptr;
-    // Read from the disk like hasRecord does, even when the asset files come
-    // from another FileSource: records always live in the writable directory.
+    // Read from the disk, even when the asset files come from another
+    // FileSource: records always live in the writable directory.
     std::vector<uint8_t> bytes;
-    engine::DiskFileSource().read(path, bytes);
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) bytes.clear();
+    std::string why;
+    if (readRegularFile(path, kMaxRecordBytes, bytes, why) != FileReadStatus::Ok) {
+        engine::log("DATA: record %s", why.c_str());
+    }
     return new DataInputStreamEx(bytes.data(), static_cast<int>(bytes.size()));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "data/DataWriter.h"
 
@@ -26,6 +27,16 @@ public:
     static constexpr int kRecordKey = 0x5D;
     // Size of the record before scrambling.
     static constexpr int kPlainRecordSize = 20487;
+    // Beside the record: the previous good record, and the name a record
+    // that cannot be used is kept under ("<record>.damaged-<local time>").
+    static constexpr const char* kBackupSuffix = ".backup";
+    static constexpr const char* kDamagedSuffix = ".damaged-";
+    // A record with more values out of range than this is not repaired
+    // value by value: it is damaged.
+    static constexpr int kMaxRepairs = 16;
+    // Counts, scores and coins above this are not believed (and cannot
+    // overflow when they grow).
+    static constexpr int kMaxCount = 1000000000;
 
     // Seconds since the epoch; read as local time for the record's stamps.
     using TimeSource = std::time_t (*)();
@@ -34,11 +45,34 @@ public:
     // Deleting the instance saves the record.
     static void destoryInstance();
 
-    // Reads the record when there is one; otherwise the values stay as they are.
-    static void loadGameData();
-    // Writes the record. False when it could not be written (already logged);
-    // the previous record is then left whole.
+    // What loadGameData found.
+    enum class LoadOutcome {
+        FirstStart,  // neither a record nor a backup: the values stay as they are
+        Loaded,      // the record (values out of range brought into range, logged)
+        FromBackup,  // the record was missing or damaged; its backup was read
+        Damaged,     // nothing usable: the values stay as they are
+    };
+    // Reads the record, or its backup when the record is missing or cannot
+    // be used. A record or backup that cannot be used (not a regular file,
+    // unreadable, too large, cut short, another version, too many values out
+    // of range) is never written over: it is renamed aside, and the player
+    // is told. When it cannot be renamed, nothing is saved over it this run.
+    static LoadOutcome loadGameData();
+    // Writes the record, after making the previous good record (the one
+    // loaded or last saved, when there is one) the backup. False when it
+    // could not be written (logged, and the player told once until a save
+    // works again); the previous record is then left whole.
     static bool saveGameData();
+
+    // How the player is told about a record that could not be read or
+    // saved; null (the default) logs only.
+    using Notice = void (*)(const std::string& text);
+    static void setNotice(Notice notice);
+    // The instance exists from the boot's record step to the teardown: only
+    // then are the values the player's.
+    static bool hasInstance() { return instance != nullptr; }
+    // Values the last parse found out of range and brought into range.
+    static int lastParseRepairs() { return s_lastRepairs; }
 
     // Puts every value, persisted and run-time, back to its first-start value.
     static void restoreInitialValues();
@@ -96,11 +130,16 @@ private:
     UserDataManager() = default;
     ~UserDataManager() override;
 
+    // Values of a record brought into range while it is parsed.
+    struct Repairs;
+
     void readCountedBlocks(DataInputStreamEx* in);
-    static void applyLifeRules(DataInputStreamEx* in);
+    static void checkRanges(Repairs& repairs);
+    static void applyLifeRules(DataInputStreamEx* in, Repairs& repairs);
 
     static UserDataManager* instance;
     static TimeSource s_timeSource;
+    static int s_lastRepairs;
 };
 
 }  // namespace TAVO_GAME_LIB

@@ -124,6 +124,7 @@ void SettlementPage::onOpShowReady() {
     UIPage::onOpShowReady();
     KeluSDK::UM_onEvent("uiclick", "settlement");
     fillBlockInfo();
+    UserDataManager::saveGameData();  // the result just recorded survives a run that ends here
     char label[32];
     char value[32];
     if (win) {

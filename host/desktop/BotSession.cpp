@@ -1,6 +1,8 @@
 #include "BotSession.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "StateDump.h"
@@ -72,15 +74,35 @@ BotSession::BotSession(Config config, BotInput& input) : _config(std::move(confi
     if (!_config.reportPath.empty()) {
         _report = std::fopen(_config.reportPath.c_str(), "wb");
         if (_report) {
-            std::fprintf(_report, "%s\n", botRunHeader().c_str());
+            // Flushed at once, so a table that cannot be written (a full
+            // disk) is known before any level is played.
+            writeReportLine(botRunHeader());
         } else {
-            engine::log("BOT: [%s] cannot write the run table", _config.reportPath.c_str());
+            engine::log("BOT: [%s] cannot write the run table: %s", _config.reportPath.c_str(), std::strerror(errno));
+            _reportFailed = true;
         }
     }
 }
 
-BotSession::~BotSession() {
-    if (_report) std::fclose(_report);
+BotSession::~BotSession() { closeReport(); }
+
+void BotSession::writeReportLine(const std::string& line) {
+    if (!_report || _reportFailed) return;
+    if (std::fprintf(_report, "%s\n", line.c_str()) < 0 || std::fflush(_report) != 0) {
+        engine::log("BOT: [%s] cannot write the run table: %s", _config.reportPath.c_str(), std::strerror(errno));
+        _reportFailed = true;
+    }
+}
+
+bool BotSession::closeReport() {
+    if (_report) {
+        if (std::fclose(_report) != 0 && !_reportFailed) {
+            engine::log("BOT: [%s] cannot write the run table: %s", _config.reportPath.c_str(), std::strerror(errno));
+            _reportFailed = true;
+        }
+        _report = nullptr;
+    }
+    return !_reportFailed;
 }
 
 void BotSession::beforeFrame(const long long frame) {
@@ -195,10 +217,7 @@ void BotSession::finishRun(const char* result, const long long frame) {
     engine::log("BOT: level %d (%s, run %d, seed %ld) %s with %d of %d shots, score %d, %d stars, %lld frames",
                 r.level, r.skill.c_str(), r.run, r.seed, result, r.shotsFired, r.shotsGiven, r.score, r.stars,
                 r.frames);
-    if (_report) {
-        std::fprintf(_report, "%s\n", botRunLine(r).c_str());
-        std::fflush(_report);
-    }
+    writeReportLine(botRunLine(r));
     _running = false;
     ++_next;
     if (!_config.batch) _endFrame = frame;

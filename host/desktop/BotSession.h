@@ -64,6 +64,10 @@ public:
     // Runs that did not end in a win.
     int failures() const { return _failures; }
     int finishedRuns() const { return _finished; }
+    // False once the run table could not be opened or written (logged).
+    bool reportWorks() const { return !_reportFailed; }
+    // Closes the run table; false when it, or anything written to it, failed.
+    bool closeReport();
 
     // The seed of batch run `run` of `level`: fixed, so a batch repeats.
     static long runSeed(long base, int level, int run);
@@ -72,11 +76,13 @@ private:
     bool openNextRun(long long frame);
     void watchRun(long long frame);
     void finishRun(const char* result, long long frame);
+    void writeReportLine(const std::string& line);
 
     Config _config;
     BotInput& _input;
     std::unique_ptr<Autoplayer> _bot;
     std::FILE* _report = nullptr;
+    bool _reportFailed = false;
     std::size_t _next = 0;  // index of the next run (level-major, then skill, then run)
     bool _running = false;
     bool _done = false;

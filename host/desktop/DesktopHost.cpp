@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -14,11 +13,14 @@
 #include "BotSession.h"
 #include "GameHooks.h"
 #include "OverlayRenderer.h"
+#include "PlayerDataGuard.h"
+#include "QuitSignals.h"
 #include "Recorder.h"
 #include "StateDump.h"
 #include "WindowEvents.h"
 #include "base/Tools.h"
 #include "bubbles/MySprite.h"
+#include "data/SafeFiles.h"
 #include "data/UserDataManager.h"
 #include "ctrl/KeluSDK.h"
 #include "ctrl/SmsHelper.h"
@@ -34,6 +36,7 @@
 #include "engine/platform/sdl2/SdlRenderBackends.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/MessageBox.h"
 
 namespace desktop {
 
@@ -58,17 +61,6 @@ double (*s_clockSeconds)(const DesktopHost&) = nullptr;
 double headlessClockSec() { return s_clockHost && s_clockSeconds ? s_clockSeconds(*s_clockHost) : 0.0; }
 std::time_t headlessClockTime() { return static_cast<std::time_t>(headlessClockSec()); }
 
-// SIGINT, SIGTERM and SIGHUP end the run between two frames like a closed
-// window, so the player record is saved.
-volatile std::sig_atomic_t s_stopSignal = 0;
-
-void onStopSignal(const int signal) { s_stopSignal = signal; }
-
-void catchStopSignals() {
-    s_stopSignal = 0;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onStopSignal);
-}
-
 constexpr const char* kExitDialogPage = "GameExitPage";
 
 }  // namespace
@@ -89,20 +81,20 @@ DesktopHost::DesktopHost(HostOptions options) : _options(std::move(options)) {
 DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::run(void (*nativeInit)()) {
-    const bool ready = setUpFiles() && loadScript() && setUpRenderer();
+    const bool ready = setUpFiles() && loadScript() && setUpRenderer() && guardPlayerData();
     if (ready) {
-        // After the window: SDL's own handlers for two of these would only
-        // post the quit event that ours stands for.
-        catchStopSignals();
         if (!_options.headless) openGameControllers();
         applySeedAndClock();
         setUpAudio();
         setUpBridge();
         setUpBot();
-        if (launch(nativeInit)) {
+        // After the backends: the window system installs handlers of its own.
+        installQuitSignals();
+        if ((!_botSession || _botSession->reportWorks()) && launch(nativeInit)) {
             planLastFrame();
             runFrames();
             tearDown();
+            if (_quitSignal != 0) return 128 + _quitSignal;
             return _outputFailures == 0 ? kExitOk : kExitFailed;
         }
     }
@@ -175,20 +167,47 @@ int DesktopHost::botFailures() const { return _botSession ? _botSession->failure
 
 bool DesktopHost::loadScript() {
     if (_options.scriptPath.empty()) return true;
-    std::ifstream in(_options.scriptPath, std::ios::binary);
-    if (!in) {
-        engine::log("HOST: [%s] cannot read the input script", _options.scriptPath.c_str());
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (TAVO_GAME_LIB::readRegularFile(_options.scriptPath, kMaxScriptBytes, bytes, why) !=
+        TAVO_GAME_LIB::FileReadStatus::Ok) {
+        engine::log("HOST: cannot read the input script: %s", why.c_str());
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    _scriptHeader = readScriptHeader(text.str());
+    const std::string text(bytes.begin(), bytes.end());
+    _scriptHeader = readScriptHeader(text);
     const std::string& path = _options.scriptPath;
-    _script = parseInputScript(text.str(), [&path](const int line, const std::string& why) {
+    _script = parseInputScript(text, [&path](const int line, const std::string& why) {
         engine::log("SCRIPT: [%s] line %d skipped: %s", path.c_str(), line, why.c_str());
     });
     engine::logInfo("HOST: [%s] %zu scripted events", path.c_str(), _script.size());
     return true;
+}
+
+bool DesktopHost::guardPlayerData() {
+    _dataGuard = std::make_unique<PlayerDataGuard>();
+    const bool copy = _options.bot && !_options.botSaves;
+    std::string error;
+    if (!(copy ? _dataGuard->useTemporaryCopyOf(_options.dataDir, error) : _dataGuard->lock(_options.dataDir, error))) {
+        engine::log("HOST: %s", error.c_str());
+        if (!_options.headless) engine::MessageBox(_backend.get(), "Bubbles cannot start: " + error + ".", "Bubbles");
+        return false;
+    }
+    if (copy) {
+        engine::FileUtils::getInstance()->setWritablePath(_dataGuard->folder());
+        engine::log("HOST: the autoplayer plays on a copy of the player data in %s; the player record in %s is "
+                    "left as it is (--bot-saves saves into it)",
+                    _dataGuard->folder().c_str(), _options.dataDir.c_str());
+    }
+    return true;
+}
+
+bool DesktopHost::quitSignalled() {
+    if (_quitSignal == 0 && (_quitSignal = quitSignal()) != 0) {
+        engine::log("HOST: signal %d at frame %lld: saving and quitting", _quitSignal, _frame);
+        _quit = true;
+    }
+    return _quitSignal != 0;
 }
 
 bool DesktopHost::setUpRenderer() {
@@ -300,13 +319,13 @@ void DesktopHost::planLastFrame() {
 void DesktopHost::runFrames() {
     Director* director = Director::getInstance();
     if (_options.headless) {
-        while (!_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
+        while (!quitSignalled() && !_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
             runOneFrame(static_cast<float>(director->getAnimationInterval()));
         }
         return;
     }
     double previous = steadySeconds();
-    while (!_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
+    while (!quitSignalled() && !_quit && (_lastFrame == 0 || _frame < _lastFrame)) {
         const double start = steadySeconds();
         const double dt = std::min(start - previous, kMaxFrameSec);
         previous = start;
@@ -343,10 +362,6 @@ void DesktopHost::runOneFrame(const float dtSec) {
     afterFrame();
     if (director->isEnded()) {
         engine::logInfo("HOST: the game ended its last scene");
-        _quit = true;
-    }
-    if (s_stopSignal != 0 && !_quit) {
-        engine::logInfo("HOST: signal %d: saving and stopping at frame %lld", static_cast<int>(s_stopSignal), _frame);
         _quit = true;
     }
 }
@@ -581,6 +596,7 @@ void DesktopHost::tearDown() {
         ++_outputFailures;
     }
     _recorder.reset();
+    if (_botSession && !_botSession->closeReport()) ++_outputFailures;
     _botSession.reset();
     for (const std::vector<FrameFile>* files : {&_options.screenshots, &_options.dumps}) {
         for (const FrameFile& f : *files) {
@@ -616,6 +632,8 @@ void DesktopHost::tearDown() {
     _offscreen = nullptr;
     _backend.reset();
     shutdownWindowSystem();
+    // The game has saved by now: the lock can go, and the autoplayer's copy.
+    _dataGuard.reset();
     engine::logInfo("HOST: stopped after %lld frames", _frame);
 }
 

@@ -26,6 +26,7 @@ class AdOverlay;
 class BotSession;
 class InputRecorder;
 class OverlayRenderer;
+class PlayerDataGuard;
 class SimulatedAdsBridge;
 
 // Whether the game's quit (the back key on the cover or the map) asks the
@@ -45,10 +46,14 @@ public:
     explicit DesktopHost(HostOptions options);
     ~DesktopHost() override;
 
+    // Input scripts larger than this are refused unread.
+    static constexpr size_t kMaxScriptBytes = 64u << 20;
+
     // Runs until --frames, the game's quit, the window's close, SIGINT,
     // SIGTERM or SIGHUP, or the end of the scenes; every way out saves the
-    // player record. kExitFailed when start-up failed or a requested
-    // screenshot or dump could not be written.
+    // player record. kExitFailed when start-up failed or a requested output
+    // file could not be written; 128 + the signal's number after a quit
+    // signal (the record is saved all the same).
     int run(void (*nativeInit)());
 
     void mouseDown(const engine::Vec2& windowPx) override;
@@ -72,6 +77,10 @@ public:
 private:
     bool setUpFiles();
     bool loadScript();
+    // The data folder's lock, or the autoplayer's temporary copy.
+    bool guardPlayerData();
+    // True (and the run ends) once a quit signal has come.
+    bool quitSignalled();
     // The seed and the game clock's start, from the options or the script.
     void applySeedAndClock();
     void setUpBot();
@@ -131,6 +140,8 @@ private:
     std::unique_ptr<BotSession> _botSession;
     std::unique_ptr<InputRecorder> _recorder;
     std::unique_ptr<AimInput> _aim;
+    std::unique_ptr<PlayerDataGuard> _dataGuard;
+    int _quitSignal = 0;
 };
 
 }  // namespace desktop

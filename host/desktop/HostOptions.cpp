@@ -182,6 +182,8 @@ bool applySwitch(const std::string& name, HostOptions& options) {
         options.noDraw = true;
     } else if (name == "--verbose" || name == "-v") {
         options.verbose = true;
+    } else if (name == "--bot-saves") {
+        options.botSaves = true;
     } else {
         return false;
     }
@@ -211,6 +213,10 @@ bool checkCombination(const HostOptions& o, std::string& error) {
     }
     if (!o.bot && (!o.skills.empty() || !o.reportPath.empty() || o.runs != 1)) {
         error = "--skill, --runs and --report are for the autoplayer: add --bot";
+        return false;
+    }
+    if (o.botSaves && !o.bot) {
+        error = "--bot-saves is for the autoplayer: add --bot";
         return false;
     }
     if (o.bot && !o.scriptPath.empty()) {
@@ -288,7 +294,8 @@ std::string hostUsage() {
            "  --assets DIR            game data (default: the assets folder next to the program,\n"
            "                          else the installed one, ../share/bubbles/assets from it)\n"
            "  --data-dir DIR          where the player record and events.jsonl go\n"
-           "                          (default: $XDG_DATA_HOME/bubbles or ~/.local/share/bubbles)\n"
+           "                          (default: $XDG_DATA_HOME/bubbles or ~/.local/share/bubbles);\n"
+           "                          one program at a time: a second one on the folder stops\n"
            "  --scale S               window size as a factor of 720 x 1280 (default: fit the screen)\n"
            "  --headless              draw off screen, no sound device, fixed 1/60 s frames as fast\n"
            "                          as possible\n"
@@ -315,6 +322,10 @@ std::string hostUsage() {
            "  --skill S[,S...]        strong (default), average, weak\n"
            "  --runs N                seeded runs per level and skill (default 1)\n"
            "  --report FILE.csv       one line per finished autoplayer run\n"
+           "  --bot-saves             let the autoplayer save into the player record; without it\n"
+           "                          it plays on a temporary copy and the record is left as it\n"
+           "                          is (a batch starts every run as a new player, so a saving\n"
+           "                          batch leaves a new player's progress behind)\n"
            "  --no-draw               headless without drawing (fast; screenshots still work)\n"
            "  --verbose, -v           every log line, the game's trace included (by default only\n"
            "                          warnings and errors); BUBBLES_VERBOSE=1 does the same\n"

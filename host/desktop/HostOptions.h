@@ -37,6 +37,9 @@ struct HostOptions {
     std::string recordPath;           // --record: the session's input as a script
     bool noDraw = false;              // headless without drawing
     bool verbose = false;             // every log line on the console, not only warnings
+    // --bot-saves: the autoplayer saves into the player record; without it,
+    // it plays on a temporary copy.
+    bool botSaves = false;
 };
 
 enum class ParseResult { Run, Help, Version, Error };

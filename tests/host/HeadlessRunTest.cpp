@@ -191,8 +191,9 @@ TEST_F(HeadlessRun, ATerminatingSignalSavesTheRecordAndEndsTheRunCleanly) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of stopping\n" << log();
-        EXPECT_EQ(WEXITSTATUS(status), 0) << log();
-        EXPECT_NE(log().find("saving and stopping"), std::string::npos) << log();
+        // A stop by a signal says so in its exit code, as shells expect.
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << log();
+        EXPECT_NE(log().find("saving and quitting"), std::string::npos) << log();
         EXPECT_TRUE(fs::exists(path("data/DB_TAVO_GAME_0.db"))) << log();
     }
 }

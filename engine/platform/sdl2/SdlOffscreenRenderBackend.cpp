@@ -188,11 +188,20 @@ Color4B SdlOffscreenRenderBackend::readWorldPixel(const Vec2& world) {
 
 bool SdlOffscreenRenderBackend::saveToPNG(const std::string& path) {
     _impl->flush();
-    if (IMG_SavePNG(_impl->surface, path.c_str()) != 0) {
-        log("RENDER: [%s] screenshot failed: %s", path.c_str(), IMG_GetError());
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (!file) {
+        log("RENDER: [%s] screenshot failed: %s", path.c_str(), SDL_GetError());
         return false;
     }
-    return true;
+    // Closed here, not by SDL_image: a write that fails only when the
+    // buffered bytes reach the disk (a full disk) shows at the close.
+    const bool saved = IMG_SavePNG_RW(_impl->surface, file, 0) == 0;
+    if (!saved) log("RENDER: [%s] screenshot failed: %s", path.c_str(), IMG_GetError());
+    if (SDL_RWclose(file) != 0 && saved) {
+        log("RENDER: [%s] screenshot failed: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    return saved;
 }
 
 }  // namespace engine

@@ -16,11 +16,16 @@
 #include "engine/app/Application.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/FontCache.h"
 #include "engine/texture/SpriteFrameCache.h"
+#include "engine/texture/TextureCache.h"
+#include "models/ResourceDataCache.h"
 #include "media/SoundEffectManager.h"
 #include "pages/FengMianPage.h"
 #include "pages/LoadingPage.h"
 #include "text/I18NEngine.h"
+#include "ui/ScenesHelper.h"
+#include "ui/UIPage.h"
 #include "writers/I18nWriter.h"
 
 using namespace TAVO_GAME_LIB;
@@ -38,7 +43,17 @@ protected:
     }
     void TearDown() override {
         DataManager::destoryInstance();
+        forgetBootReads();
         PageFixture::TearDown();
+    }
+    // Everything a boot read and the caches keep (failures included), so the
+    // next boot is a first one.
+    static void forgetBootReads() {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::FontCache::getInstance()->removeAllFonts();
+        ScenesHelper::destoryInstance();
+        ResourceDataCache::destoryInstance();
     }
 
     // The real boot files of the generated asset root, copied into this
@@ -49,8 +64,17 @@ protected:
             DataManager::kTextsFile,       DataManager::kActionTemplateFile, DataManager::kBubbleFramesFile};
         return files;
     }
+    // What the loading and cover pages are drawn with: the frame animation of
+    // their blocks, its pictures (the UI atlas holds the Play button) and the font.
+    static const std::vector<const char*>& pageFiles() {
+        static const std::vector<const char*> files = {
+            "ANIMATION/ui.actor",         "vfs/ui_0.bin", "vfs/ui_1.bin", "vfs/ui_add0.bin", "vfs/cover_background.bin",
+            "vfs/loading_background.bin", UIPage::kDefaultFont};
+        return files;
+    }
     void copyBootFiles() const {
         std::vector<const char*> files = bootFiles();
+        files.insert(files.end(), pageFiles().begin(), pageFiles().end());
         files.push_back("bubbles.png");  // the picture of the sprite frames
         for (const char* file : files) {
             const std::filesystem::path to = std::filesystem::path(assetDir()) / file;
@@ -65,15 +89,18 @@ TEST_F(BootTest, WithoutItsDataFilesTheBootLogsEachRefusesAndLeavesTheRecordAlon
     EXPECT_FALSE(DataManager::getInstance()->init());
     for (const char* file : bootFiles())
         EXPECT_TRUE(logged(std::string("BOOT: required file [") + file + "] is missing")) << file;
-    EXPECT_EQ(DataManager::bootFailures().size(), bootFiles().size());
+    std::vector<std::string> expected(bootFiles().begin(), bootFiles().end());
+    expected.push_back(UIPage::kDefaultFont);  // the pages' pictures are not known without the forms
+    EXPECT_EQ(DataManager::bootFailures(), expected);
     EXPECT_EQ(UserDataManager::g_nAvailable_Level, 1);
     DataManager::destoryInstance();
     EXPECT_FALSE(std::filesystem::exists(recordPath())) << "a broken install writes no record";
 }
 
-// Each boot file in turn removed or cut to half its length: the launch fails
-// with a log line naming the file, a message for the player, and the saved
-// progress untouched.
+// Each boot file and each file the first pages are drawn from in turn
+// removed, cut to half its length or emptied: the launch fails with a log
+// line naming the file, a message for the player, and the saved progress
+// untouched.
 TEST_F(BootTest, ADamagedOrMissingBootFileStopsTheLaunchAndKeepsTheRecord) {
     UserDataManager::g_nAvailable_Level = 23;
     ASSERT_TRUE(UserDataManager::saveGameData());
@@ -83,18 +110,24 @@ TEST_F(BootTest, ADamagedOrMissingBootFileStopsTheLaunchAndKeepsTheRecord) {
         std::ifstream in(recordPath(), std::ios::binary);
         saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    for (const char* file : bootFiles()) {
-        for (const bool truncate : {false, true}) {
-            SCOPED_TRACE(std::string(file) + (truncate ? " cut short" : " removed"));
+    std::vector<const char*> files = bootFiles();
+    files.insert(files.end(), pageFiles().begin(), pageFiles().end());
+    enum class Damage { Removed, CutShort, Emptied };
+    for (const char* file : files) {
+        for (const Damage damage : {Damage::Removed, Damage::CutShort, Damage::Emptied}) {
+            SCOPED_TRACE(std::string(file) + (damage == Damage::Removed    ? " removed"
+                                              : damage == Damage::CutShort ? " cut short"
+                                                                           : " emptied"));
             UserDataManager::restoreInitialValues();
             // Each case is a first boot: nothing read by the one before stays.
-            engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+            forgetBootReads();
             copyBootFiles();
             const std::filesystem::path damaged = std::filesystem::path(assetDir()) / file;
-            if (truncate) {
-                std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
-            } else {
+            if (damage == Damage::Removed) {
                 std::filesystem::remove(damaged);
+            } else {
+                std::filesystem::resize_file(damaged,
+                                             damage == Damage::CutShort ? std::filesystem::file_size(damaged) / 2 : 0);
             }
             engine::Scene* before = director()->getRunningScene();
             AppDelegate app;
@@ -171,6 +204,48 @@ TEST_F(BootTest, TheFirstSceneHoldsTheBootLayerAndTheUILayerUnderTheirTagsAndIts
     UserDataManager::restoreInitialValues();
     UserDataManager::loadGameData();
     EXPECT_EQ(UserDataManager::g_nAvailable_Level, 44);
+}
+
+// A record that cannot be read does not stop the boot: the backup takes over
+// and the player reads why in a message (a log line without a window).
+TEST_F(BootTest, ADamagedRecordIsKeptAsideAndThePlayerIsToldInAMessage) {
+    UserDataManager::g_nAvailable_Level = 12;
+    ASSERT_TRUE(UserDataManager::saveGameData());
+    UserDataManager::destoryInstance();  // saves again: the backup now holds the first save
+    UserDataManager::restoreInitialValues();
+    std::filesystem::resize_file(recordPath(), 5000);
+    copyBootFiles();
+
+    ASSERT_TRUE(DataManager::getInstance()->init()) << testing::PrintToString(DataManager::bootFailures());
+    EXPECT_EQ(UserDataManager::g_nAvailable_Level, 12);
+    EXPECT_TRUE(logged("MESSAGEBOX: [Saved progress] Your saved progress could not be read"));
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
+        kept += entry.path().filename().string().find(".damaged-") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(kept, 1);
+    DataManager::destoryInstance();
+    UserDataManager::restoreInitialValues();
+    EXPECT_EQ(UserDataManager::loadGameData(), UserDataManager::LoadOutcome::Loaded);
+    EXPECT_EQ(UserDataManager::g_nAvailable_Level, 12);
+}
+
+// Going to the background saves once the boot has read the record; before,
+// the values are not the player's and nothing is written.
+TEST_F(BootTest, GoingToTheBackgroundSavesTheRecord) {
+    UserDataManager::destoryInstance();  // as before a boot
+    std::filesystem::remove(recordPath());
+    AppDelegate app;
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(std::filesystem::exists(recordPath()));
+
+    copyBootFiles();
+    ASSERT_TRUE(DataManager::getInstance()->init());
+    UserDataManager::g_nAvailable_Level = 57;
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    UserDataManager::restoreInitialValues();
+    UserDataManager::loadGameData();
+    EXPECT_EQ(UserDataManager::g_nAvailable_Level, 57);
 }
 
 // The whole start as a host drives it, on the generated asset root.

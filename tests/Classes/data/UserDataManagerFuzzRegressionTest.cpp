@@ -1,9 +1,8 @@
 // A damaged player record found by fuzzing: a huge life count with an empty
-// pool made the pool rule overflow an int. The pool is clamped instead, the
-// same way the elapsed-time rule clamps it.
+// pool made the pool rule overflow an int. The life count is now brought back
+// to five before the pool rule runs.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -65,13 +64,13 @@ protected:
 
 }  // namespace
 
-TEST_F(UserDataManagerFuzzRegression, HugeLifeCountWithEmptyPoolClampsThePool) {
+TEST_F(UserDataManagerFuzzRegression, HugeLifeCountWithEmptyPoolKeepsThePoolInRange) {
     struct Case {
         int secondsAgo;
         int expectPool;
     };
     // Read at once, and an hour later (the elapsed rule then adds to a full pool).
-    for (const Case& c : {Case{0, INT32_MAX}, Case{3600, INT32_MAX}}) {
+    for (const Case& c : {Case{0, 3000}, Case{3600, 6600}}) {
         SCOPED_TRACE(c.secondsAgo);
         U::restoreInitialValues();
         const std::vector<uint8_t> bytes = recordWithLives(1555789545, 0, c.secondsAgo);

@@ -99,7 +99,7 @@ TEST_F(UserDataManagerTest, EveryPersistedValueRoundTrips) {
         U::g_nlevel_star[i] = i % 4;
         U::g_nlevel_failcount[i] = i % 9;
     }
-    U::g_nCoin = -12345;
+    U::g_nCoin = 12345;
     U::g_nlive = 3;
     U::g_nTime = 1234;
     U::g_nstar_level = 77;
@@ -122,7 +122,7 @@ TEST_F(UserDataManagerTest, EveryPersistedValueRoundTrips) {
         ASSERT_EQ(U::g_nlevel_star[i], i % 4) << "level " << i + 1;
         ASSERT_EQ(U::g_nlevel_failcount[i], i % 9) << "level " << i + 1;
     }
-    EXPECT_EQ(U::g_nCoin, -12345);
+    EXPECT_EQ(U::g_nCoin, 12345);
     EXPECT_EQ(U::g_nlive, 3);
     EXPECT_EQ(U::g_nTime, 1234);
     EXPECT_EQ(U::g_nstar_level, 77);
@@ -269,43 +269,49 @@ TEST_F(UserDataManagerTest, CountedBlocksKeepTheirBounds) {
     EXPECT_EQ(U::g_nTime, 2400);
 
     U::restoreInitialValues();
-    U::g_nboosters_count[5] = -1;
+    U::g_nboosters_count[5] = 44;
     U::g_nlevel_star[20] = 2;
     writeCustomRecord(3, 20, 66);  // fewer entries leave the rest alone
     U::loadGameData();
     EXPECT_EQ(U::g_nboosters_count[2], 102);
-    EXPECT_EQ(U::g_nboosters_count[5], -1);
+    EXPECT_EQ(U::g_nboosters_count[5], 44);
     EXPECT_EQ(U::g_nlevel_star[19], 3);
     EXPECT_EQ(U::g_nlevel_star[20], 2);
     EXPECT_EQ(U::g_nCoin, 66);
 }
 
-TEST_F(UserDataManagerTest, DamagedCountsAndTruncationStaySafe) {
+// A record whose frame is broken is not read at all: a bad count, a cut, an
+// empty file. It is kept aside and the game goes on as a first start.
+TEST_F(UserDataManagerTest, DamagedCountsAndTruncationAreNotTakenOver) {
+    struct Case {
+        const char* name;
+        int boosters, levels, levelsStored;
+        int cutTo;  // plain bytes kept; -1: whole
+    };
+    const Case cases[] = {
+        {"negative booster count", -5, 1700, 1700, -1},
+        {"huge level count, nothing behind it", 7, 0x7FFFFFFF, 0, -1},
+        {"cut behind the unlocked level", 7, 1700, 1700, 18},
+        {"empty", 7, 1700, 1700, 0},
+    };
     g_fakeNow = kMidYear;
-    LogCapture log;
-    writeCustomRecord(-5, 0x7FFFFFFF, 1, 0);  // huge level count, nothing behind it
-    U::loadGameData();
-    EXPECT_EQ(U::g_nAvailable_Level, 9);
-    EXPECT_TRUE(log.contains("player record holds"));
-
-    // A record cut behind the unlocked level: the progress read so far stays,
-    // the missing lives and pool read as 0 and are refilled.
-    writeCustomRecord(7, 1700, 1);
-    std::filesystem::resize_file(recordPath(), TAVO_GAME_LIB::RecordScramble::storedSize(18, U::kRecordGroupWidth));
-    U::restoreInitialValues();
-    U::loadGameData();
-    EXPECT_EQ(U::g_nAvailable_Level, 9);
-    EXPECT_GE(U::g_nlive, 5);
-    EXPECT_EQ(U::g_nlevel_score[0], 0);
-
-    // An empty record file keeps the first-start values.
-    std::filesystem::resize_file(recordPath(), 0);
-    U::restoreInitialValues();
-    U::g_nPre_Level = 3;
-    U::loadGameData();
-    EXPECT_EQ(U::g_nAvailable_Level, 1);
-    EXPECT_EQ(U::g_nPre_Level, 3);
-    EXPECT_TRUE(log.contains("player record is empty"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(_dir->path());
+        std::filesystem::create_directories(_dir->path());
+        writeCustomRecord(c.boosters, c.levels, 1, c.levelsStored);
+        if (c.cutTo >= 0) {
+            std::filesystem::resize_file(
+                recordPath(), TAVO_GAME_LIB::RecordScramble::storedSize(c.cutTo, U::kRecordGroupWidth));
+        }
+        U::restoreInitialValues();
+        LogCapture log;
+        EXPECT_EQ(U::loadGameData(), U::LoadOutcome::Damaged);
+        EXPECT_EQ(U::g_nAvailable_Level, 1);
+        EXPECT_EQ(U::g_nlive, 5);
+        EXPECT_FALSE(std::filesystem::exists(recordPath())) << "kept aside, not left to be saved over";
+        EXPECT_TRUE(log.contains("Your saved progress could not be read"));
+    }
 }
 
 TEST_F(UserDataManagerTest, RecordIsReadFromTheDiskWhateverTheAssetSource) {
