@@ -2,6 +2,7 @@
 
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/text/Label.h"
 #include "engine/text/RichText.h"
 
 namespace TAVO_GAME_LIB {
@@ -61,15 +62,18 @@ void LevelItem::showOpen() {
 }
 
 void LevelItem::showNumber() {
-    // Four digits do not fit the button at the full size; smaller beats a
-    // number broken over two lines.
+    // The number stays inside the round button: three and four digits get a
+    // smaller size than one or two rather than spilling past its edge.
     for (int size = kNumberSize;; size -= kNumberSizeStep) {
         addString(kButtonBlock, levelId, static_cast<int>(kWhite), 4, size);
         auto* number = dynamic_cast<engine::RichText*>(getAppendNodeIn(kButtonBlock, kAppendedTag));
         if (!number) return;
         number->setPositionY(kNumberRaise);
         number->formatText();
-        if (number->getLineCount() <= 1 || size - kNumberSizeStep < kMinNumberSize) return;
+        float width = 0.0f;
+        for (const engine::Label* run : number->getRuns()) width += run->getContentSize().width;
+        const bool fits = number->getLineCount() <= 1 && width <= kNumberMaxWidth;
+        if (fits || size - kNumberSizeStep < kMinNumberSize) return;
     }
 }
 
