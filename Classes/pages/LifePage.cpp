@@ -6,6 +6,7 @@
 
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/ui/MessageBox.h"
@@ -132,7 +133,7 @@ void LifePage::reveal() {
         engine::Node* node = getNodeIn(grow.block, false);
         if (!node) continue;
         node->setScale(0.0f);
-        engine::FiniteTimeAction* scale = engine::ScaleTo::create(kRevealSec, grow.scale);
+        engine::FiniteTimeAction* scale = engine::EaseBackOut::create(engine::ScaleTo::create(kRevealSec, grow.scale));
         if (grow.block == kCollectBlock) {
             node->runAction(engine::Sequence::create(scale, engine::CallFunc::create([this] { showCustomAD(); })));
         } else {

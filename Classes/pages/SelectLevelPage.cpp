@@ -6,6 +6,7 @@
 #include "app/Tools.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -276,7 +277,7 @@ void SelectLevelPage::popIn(const int block) {
     if (!node) return;
     node->stopAllActions();
     node->setScale(0.0f);
-    node->runAction(engine::ScaleTo::create(kPopInSec, 1.0f));
+    node->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kPopInSec, 1.0f)));
 }
 
 void SelectLevelPage::putFinger(const int block, const engine::Vec2& at) {

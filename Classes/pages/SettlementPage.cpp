@@ -9,6 +9,7 @@
 #include "actions/MyNumFromTo.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -256,7 +257,7 @@ void SettlementPage::popIn(const int block, const float seconds) {
     if (engine::Node* node = getNodeIn(block, false)) {
         node->stopAllActions();
         node->setScale(0.0f);
-        node->runAction(engine::ScaleTo::create(seconds, 1.0f));
+        node->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(seconds, 1.0f)));
     }
 }
 
