@@ -1,9 +1,12 @@
 #include "pages/LevelItem.h"
 
+#include <algorithm>
+
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/text/Label.h"
 #include "engine/text/RichText.h"
+#include "ui/UIData.h"
 
 namespace TAVO_GAME_LIB {
 
@@ -71,11 +74,19 @@ void LevelItem::showNumber() {
         number->setPositionY(kNumberRaise);
         number->formatText();
         float width = 0.0f;
-        for (const engine::Label* run : number->getRuns()) width += run->getContentSize().width;
-        const bool fits = number->getLineCount() <= 1 && width <= kNumberMaxWidth;
+        float height = 0.0f;
+        for (const engine::Label* run : number->getRuns()) {
+            width += run->getContentSize().width;
+            height = std::max(height, run->getContentSize().height);
+        }
+        // Raised by kNumberRaise, the line still ends inside the button's top.
+        const float room = getBlockHeight() - 2.0f * kNumberRaise;
+        const bool fits = number->getLineCount() <= 1 && width <= kNumberMaxWidth && height <= room;
         if (fits || size - kNumberSizeStep < kMinNumberSize) return;
     }
 }
+
+float LevelItem::getBlockHeight() const { return UIData::getInstance()->getBlockSize(kForm, kButtonBlock).height; }
 
 void LevelItem::showStars(const int stars) {
     // A damaged record can hold any count; such a value leaves the stars as they are.

@@ -43,6 +43,7 @@ private:
     void showNumber();
     void showOpen();
     void showStars(int stars);
+    float getBlockHeight() const;
 
     int levelId = 0;
 };

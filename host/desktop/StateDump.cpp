@@ -195,7 +195,11 @@ void describePage(const TAVO_GAME_LIB::UIPage& page, const std::string& inside, 
         onScreen = true;
         collectTexts(container, texts[static_cast<size_t>(block)]);
         for (const TextFound& t : texts[static_cast<size_t>(block)])
-            labels.push_back({{"block", block}, {"name", forms->getBlockName(form, block)}, {"text", t.text}, {"rect", rectJson(t.rect)}});
+            labels.push_back({{"block", block},
+                              {"name", forms->getBlockName(form, block)},
+                              {"text", t.text},
+                              {"rect", rectJson(t.rect)},
+                              {"blockRect", rectJson(rect)}});
     }
     for (const int block : page.getTouchAreas()) {
         const engine::Node* container = page.getNodeIn(block, false);
