@@ -16,6 +16,7 @@
 #include "pages/GameLayerPage.h"
 #include "pages/LifePage.h"
 #include "pages/LockedPage.h"
+#include "pages/PausePage.h"
 #include "pages/RatePage.h"
 #include "pages/SettingPage.h"
 #include "support/OffscreenPicture.h"
@@ -57,6 +58,8 @@ TEST_F(DialogScreenshotTest, EveryDialogDrawsItsPanelAndItsTexts) {
         {"life-revealed.png", [] { return LifePage::create(nullptr, true, 9); }, 1000, false, LifePage::kForm,
          {LifePage::kGrantedBlock}, [this](UIPage*) { step(120); }},
         {"setting.png", [] { return SettingPage::create(); }, 1000, false, SettingPage::kForm, {}, nullptr},
+        {"pause.png", [] { return PausePage::create(nullptr); }, 1000, false, PausePage::kForm,
+         {PausePage::kHomeLabelBlock, PausePage::kReplayLabelBlock}, nullptr},
         {"backhome.png", [] { return BackHomePage::create(nullptr, false); }, 1020, false, BackHomePage::kForm,
          {BackHomePage::kTextBlock}, [this](UIPage*) { step(120); }},
         {"rate.png", [] { return RatePage::create(); }, 10000, true, RatePage::kForm, {RatePage::kTextBlock}, nullptr},
