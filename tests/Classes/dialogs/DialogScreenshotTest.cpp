@@ -54,7 +54,16 @@ TEST_F(DialogScreenshotTest, EveryDialogDrawsItsPanelAndItsTexts) {
         std::vector<int> texts;
         std::function<void(UIPage*)> then;
     } shots[] = {
-        {"life.png", [] { return LifePage::create(nullptr, false, 1); }, 1000, false, LifePage::kForm, {}, nullptr},
+        {"life.png", [] { return LifePage::create(nullptr, false, 1); }, 1000, false, LifePage::kForm,
+         {LifePage::kNextLifeBlock}, nullptr},
+        {"life-full.png",
+         [] {
+             UserDataManager::g_nlive = 5;
+             UserDataManager::g_nTime = 3000;
+             return LifePage::create(nullptr, false, 1);
+         },
+         1000, false, LifePage::kForm, {LifePage::kNextLifeBlock, LifePage::kFullCountBlock},
+         [](UIPage*) { UserDataManager::g_nlive = 3; }},
         {"life-revealed.png", [] { return LifePage::create(nullptr, true, 9); }, 1000, false, LifePage::kForm,
          {LifePage::kGrantedBlock}, [this](UIPage*) { step(120); }},
         {"setting.png", [] { return SettingPage::create(); }, 1000, false, SettingPage::kForm, {}, nullptr},

@@ -38,17 +38,23 @@ protected:
 };
 
 TEST_F(MapScreenshotTest, TheMapAroundTheHighestLevel) {
-    for (const int level : {1, 99, 999, 1700}) {
+    struct Case {
+        int level;
+        int pool;  // the lives pool, seconds
+    };
+    for (const Case c : {Case{1, 3000}, Case{99, 3000}, Case{999, 3000}, Case{1700, 3000}, Case{40, 1500}}) {
+        const int level = c.level;
         SCOPED_TRACE(level);
         UserDataManager::g_nAvailable_Level = level;
         UserDataManager::g_nPre_Level = level;
         UserDataManager::g_nPreYun_Level = level < 10 ? 10 : (level / 10 + 1) * 10;
         if (UserDataManager::g_nPreYun_Level > 1700) UserDataManager::g_nPreYun_Level = 1700;
-        UserDataManager::g_nlive = 5;
-        UserDataManager::g_nTime = 3000;
+        UserDataManager::g_nlive = c.pool / 600;
+        UserDataManager::g_nTime = c.pool;
         GameMainPage* page = openMap();
         step(90);
-        EXPECT_TRUE(_renderer->saveToPNG((dir / ("map-" + std::to_string(level) + ".png")).string()));
+        const std::string name = c.pool < 3000 ? "map-lives-missing.png" : "map-" + std::to_string(level) + ".png";
+        EXPECT_TRUE(_renderer->saveToPNG((dir / name).string()));
         held = nullptr;
         page->removeFromParent();
         step();
