@@ -29,7 +29,7 @@ namespace {
 using nlohmann::json;
 using TAVO_GAME_LIB::UserDataManager;
 
-bool isPage(engine::Node* node) { return dynamic_cast<TAVO_GAME_LIB::UIPage*>(node) != nullptr; }
+bool isPage(const engine::Node* node) { return dynamic_cast<const TAVO_GAME_LIB::UIPage*>(node) != nullptr; }
 
 json playValues(const PlayState& s) {
     return json{{"level", s.level},           {"levelResult", s.levelResult}, {"shotsLeft", s.shotsLeft},
@@ -145,7 +145,7 @@ engine::Rect inkRect(const engine::RichText& rich) {
 // listed on their own).
 void collectTexts(const engine::Node* node, std::vector<TextFound>& out) {
     for (const engine::Node* child : node->getChildren()) {
-        if (!child->isVisible() || isPage(const_cast<engine::Node*>(child))) continue;
+        if (!child->isVisible() || isPage(child)) continue;
         if (const auto* rich = dynamic_cast<const engine::RichText*>(child)) {
             std::string text;
             for (const auto& element : rich->getElements())
