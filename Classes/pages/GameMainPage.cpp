@@ -11,6 +11,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/Touch.h"
+#include "engine/sprite/ProgressTimer.h"
 #include "engine/sprite/Sprite.h"
 #include "media/SoundEffectManager.h"
 #include "pages/DialogSteps.h"
@@ -64,6 +65,9 @@ GameMainPage::GameMainPage(const bool cover, const bool reopen)
     : UIPage(kForm, false), fromCover(cover), reopenLevel(reopen) {
     instance = this;
     setTouchArea(2, kMapBlock, kSettingsBlock);
+    // The lives button (its "+") always opens the lives dialog, which tells
+    // full lives from missing ones; it is hit before the map under it.
+    setHighPriorityTouchArea(1, kLivesButtonBlock);
 }
 
 GameMainPage::~GameMainPage() {
@@ -185,7 +189,6 @@ void GameMainPage::Update11(float) {
         if (away > 0) UserDataManager::g_nTime += away;
     }
     if (UserDataManager::g_nTime < UserDataManager::kFullLifePool) {
-        setIsFunctionOpen(kLivesButtonBlock, true);
         if (UserDataManager::g_nTime < 0) UserDataManager::g_nTime = 0;
         UserDataManager::g_nlive = UserDataManager::g_nTime / UserDataManager::kSecondsPerLife;
         const int left = UserDataManager::kSecondsPerLife - UserDataManager::g_nTime % UserDataManager::kSecondsPerLife;
@@ -199,11 +202,40 @@ void GameMainPage::Update11(float) {
     }
     UserDataManager::g_nTime = UserDataManager::kFullLifePool;
     UserDataManager::g_nlive = UserDataManager::kMaxLives;
-    showLivesText("Full", "");
-    removeTouchArea(kLivesButtonBlock);
+    // The heart counts five and the bar reads "Full" over a full fill; the
+    // "+" stays a button, and the lives dialog says the lives are full.
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", UserDataManager::kMaxLives);
+    showLivesText(count, kFullText);
+}
+
+float GameMainPage::livesBarFill() {
+    const int pool = UserDataManager::g_nTime;
+    if (pool >= UserDataManager::kFullLifePool) return 1.0f;
+    if (pool <= 0) return 0.0f;
+    return static_cast<float>(pool % UserDataManager::kSecondsPerLife) / static_cast<float>(UserDataManager::kSecondsPerLife);
+}
+
+void GameMainPage::showLivesBar() {
+    engine::Node* bar = getNodeIn(kRefillTimerBlock, false);
+    if (!bar) return;
+    if (!livesBar) {
+        engine::Sprite* fill = engine::Sprite::create(kLivesBarPicture);
+        if (!fill) return;
+        livesBar = engine::ProgressTimer::create(fill);
+        livesBar->setType(engine::ProgressTimer::Type::Bar);
+        livesBar->setMidpoint(engine::Vec2(0.0f, 1.0f));
+        livesBar->setBarChangeRate(engine::Vec2(1.0f, 0.0f));
+        const engine::Size size = fill->getContentSize();
+        if (size.width > 0.0f && size.height > 0.0f)
+            livesBar->setScale(kLivesBarWidth / size.width, kLivesBarHeight / size.height);
+        bar->addChild(livesBar, -1, kLivesBarTag);
+    }
+    livesBar->setPercentage(livesBarFill() * 100.0f);
 }
 
 void GameMainPage::showLivesText(const std::string& count, const std::string& timer) {
+    showLivesBar();
     addString(kLivesCountBlock, String(count), static_cast<int>(kWhite), 4, kTextSize);
     if (timer.empty())
         removeAppendedNodes(kRefillTimerBlock);

@@ -16,6 +16,7 @@
 namespace engine {
 class DrawNode;
 class Node;
+class ProgressTimer;
 class SkeletonAnimation;
 class Sprite;
 class TMXTiledMap;
@@ -57,6 +58,12 @@ public:
     static constexpr const char* kNoNetworkPicture = "img/nowifi.png";
     static constexpr const char* kGiftSkeleton = "liwuhedongzuo";
     static constexpr const char* kMusic = "audio/map.mp3";
+    // The lives bar: fills toward the next life, full with five lives.
+    static constexpr const char* kLivesBarPicture = "img/tiao.png";
+    static constexpr float kLivesBarWidth = 112.0f;
+    static constexpr float kLivesBarHeight = 34.0f;
+    static constexpr int kLivesBarTag = 2;
+    static constexpr const char* kFullText = "Full";
     static constexpr int kNoNetworkTag = 666;
     static constexpr int kNoNetworkZOrder = 9999;
 
@@ -94,6 +101,10 @@ public:
     void topTobottomTmxMap();
     // The lives refill, once a second.
     void Update11(float dt);
+    // How full the lives bar is (0-1): the way to the next life, 1 when the
+    // lives are full.
+    static float livesBarFill();
+    engine::ProgressTimer* getLivesBar() const { return livesBar; }
     // The end of the cloud move.
     void beginSetContentOffSet();
     // A black veil with the no-network picture that blocks touches for 2 s;
@@ -159,6 +170,7 @@ private:
     void hopGiftBoxIn(int level, float delaySec);
     void startHop();
     void showLivesText(const std::string& count, const std::string& timer);
+    void showLivesBar();
     const std::vector<SegmentSpot>& spotsOfFile(int fileNumber) const;
 
     bool fromCover = false;
@@ -187,6 +199,7 @@ private:
     engine::SkeletonAnimation* giftBox = nullptr;
     engine::SkeletonAnimation* giftBox2 = nullptr;
     engine::DrawNode* noNetworkNode = nullptr;
+    engine::ProgressTimer* livesBar = nullptr;  // child of the refill timer's block
     engine::Sprite* driftClouds[4] = {nullptr, nullptr, nullptr, nullptr};
 
     // Object spots of the segment files 2-5, read once per page.

@@ -34,6 +34,7 @@ constexpr float kItemRaise = 80.0f;
 constexpr int kItemZOrder = 5;
 constexpr int kSparkleZOrder = 10;
 constexpr float kIconRaise = 80.0f;
+constexpr float kIconAnchorY = -0.08f;
 constexpr int kIconZOrder = 10;
 constexpr float kIconHopSec = 0.5f;
 constexpr float kIconHopHeight = 10.0f;
@@ -45,7 +46,7 @@ constexpr float kCloudX = 360.0f;
 constexpr float kCloudAnchorY = 0.4f;
 constexpr int kCloudZOrder = 10000;
 constexpr int kComingZOrder = 10001;
-constexpr float kComingBelowCloud = 200.0f;
+constexpr float kComingBelowCloud = 160.0f;
 constexpr float kContentAboveLevel = 500.0f;
 constexpr float kHalfScreen = 640.0f;
 constexpr float kCloudFadeTop = 1280.0f;
@@ -130,6 +131,9 @@ engine::Vec2 GameMainPage::levelCentre(const int level) const {
 void GameMainPage::initTileMap() {
     mapContainer = engine::Node::create();
     playerIcon = engine::Sprite::create(kPlayerIconPicture);
+    // The pin's tip stands just above the button's stars, so the number and
+    // the stars of the level it marks stay in view.
+    if (playerIcon) playerIcon->setAnchorPoint(engine::Vec2(0.5f, kIconAnchorY));
     const int focus = focusLevel();
     const int first = segmentOfLevel(focus);
 
@@ -233,11 +237,15 @@ void GameMainPage::placeCloudCover() {
         cloud->setPosition(kCloudX, cloudY);
         mapContainer->addChild(cloud, kCloudZOrder);
     }
-    if (available == kLastLevel) {
+    if (available == kLastLevel && cloud) {
         if (engine::Sprite* coming = engine::Sprite::create(kComingPicture)) {
-            // On the cloud's lower edge, where the view can reach it.
-            coming->setPosition(kCloudX, cloudY - kComingBelowCloud);
-            mapContainer->addChild(coming, kComingZOrder);
+            // On the cloud's body just above its puffy lower edge, where the
+            // view reaches it; a child of the cloud, so it moves and fades
+            // with it when the player drags past the top.
+            const engine::Size size = cloud->getContentSize();
+            coming->setPosition(size.width / 2.0f, kCloudAnchorY * size.height - kComingBelowCloud);
+            cloud->setCascadeOpacityEnabled(true);
+            cloud->addChild(coming, kComingZOrder);
         }
     }
     mapContentSize = engine::Size(kDesignWidth, std::max(levelCentre(available).y + kContentAboveLevel, cloudY));

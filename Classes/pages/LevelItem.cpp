@@ -1,8 +1,12 @@
 #include "pages/LevelItem.h"
 
+#include <algorithm>
+
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/text/Label.h"
 #include "engine/text/RichText.h"
+#include "ui/UIData.h"
 
 namespace TAVO_GAME_LIB {
 
@@ -61,17 +65,28 @@ void LevelItem::showOpen() {
 }
 
 void LevelItem::showNumber() {
-    // Four digits do not fit the button at the full size; smaller beats a
-    // number broken over two lines.
+    // The number stays inside the round button: three and four digits get a
+    // smaller size than one or two rather than spilling past its edge.
     for (int size = kNumberSize;; size -= kNumberSizeStep) {
         addString(kButtonBlock, levelId, static_cast<int>(kWhite), 4, size);
         auto* number = dynamic_cast<engine::RichText*>(getAppendNodeIn(kButtonBlock, kAppendedTag));
         if (!number) return;
         number->setPositionY(kNumberRaise);
         number->formatText();
-        if (number->getLineCount() <= 1 || size - kNumberSizeStep < kMinNumberSize) return;
+        float width = 0.0f;
+        float height = 0.0f;
+        for (const engine::Label* run : number->getRuns()) {
+            width += run->getContentSize().width;
+            height = std::max(height, run->getContentSize().height);
+        }
+        // Raised by kNumberRaise, the line still ends inside the button's top.
+        const float room = getBlockHeight() - 2.0f * kNumberRaise;
+        const bool fits = number->getLineCount() <= 1 && width <= kNumberMaxWidth && height <= room;
+        if (fits || size - kNumberSizeStep < kMinNumberSize) return;
     }
 }
+
+float LevelItem::getBlockHeight() const { return UIData::getInstance()->getBlockSize(kForm, kButtonBlock).height; }
 
 void LevelItem::showStars(const int stars) {
     // A damaged record can hold any count; such a value leaves the stars as they are.

@@ -17,8 +17,10 @@ public:
     static constexpr int kFirstStarBlock = 6;
     static constexpr int kLastStarBlock = 8;
     static constexpr int kNumberSize = 50;
-    static constexpr int kNumberSizeStep = 4;
-    static constexpr int kMinNumberSize = 30;
+    static constexpr int kNumberSizeStep = 2;
+    static constexpr int kMinNumberSize = 24;
+    // The widest a number may be: inside the button's round face.
+    static constexpr float kNumberMaxWidth = 70.0f;
     static constexpr float kNumberRaise = 20.0f;
 
     // Autoreleased; null when the page cannot be built.
@@ -41,6 +43,7 @@ private:
     void showNumber();
     void showOpen();
     void showStars(int stars);
+    float getBlockHeight() const;
 
     int levelId = 0;
 };

@@ -1,11 +1,13 @@
 #include "pages/LifePage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/Tools.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/ui/MessageBox.h"
@@ -28,7 +30,23 @@ LifePage* LifePage::create(GameMainPage* map, const bool forLevel, const int lev
 
 LifePage::LifePage(GameMainPage* map, const bool forLevel, const int level)
     : UIPage(kForm, false), map(map), forLevel(forLevel), level(level) {
-    setTouchArea(2, kInfoBlock, kBoxBlock);
+    setTouchArea(3, kCloseBlock, kInfoBlock, kBoxBlock);
+}
+
+std::string LifePage::nextLifeTime() {
+    const int pool = UserDataManager::g_nTime;
+    if (pool >= UserDataManager::kFullLifePool && UserDataManager::g_nlive >= UserDataManager::kMaxLives) return std::string();
+    const int left = UserDataManager::kSecondsPerLife - std::max(pool, 0) % UserDataManager::kSecondsPerLife;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", left / 60, left % 60);
+    return text;
+}
+
+void LifePage::showNextLife() {
+    const std::string time = nextLifeTime();
+    const I18NEngine* texts = I18NEngine::getInstance();
+    const std::string line = time.empty() ? texts->getStr(kFullTextId).toUTF8() : texts->getStrWith(kNextLifeTextId, time);
+    addString(kNextLifeBlock, String(line), kNextLifeColour, kCentreAlign, kNextLifeTextSize);
 }
 
 int LifePage::grantFor(const int lives, const long r) {
@@ -43,6 +61,22 @@ void LifePage::onOpShowReady() {
     UIPage::onOpShowReady();
     UserDataManager::hasSubPage = true;
     KeluSDK::UM_onEvent("uiclick", "life");
+    showNextLife();
+    schedule([this](float) { showNextLife(); }, 1.0f, "nextLife");
+    // With full lives there is nothing to grant: the box would only push the
+    // pool past five.
+    // Both the count and the pool: the map turns the pool into the count
+    // only on its next tick, so either may lag behind the other for a second.
+    fullLives = !forLevel && UserDataManager::g_nlive >= UserDataManager::kMaxLives &&
+                UserDataManager::g_nTime >= UserDataManager::kFullLifePool;
+    if (fullLives) {
+        for (const int block : {kBoxBlock, kInfoBlock}) setIsFunctionOpen(block, false);
+        setIsBlockVisible(kCaptionBlock, false);
+        setIsBlockVisible(kFullHeartBlock, true);
+        setIsBlockVisible(kFullCountBlock, true);
+        addString(kFullCountBlock, UserDataManager::kMaxLives, static_cast<int>(kWhite), kCentreAlign, kFullCountSize);
+        return;
+    }
     if (forLevel) {
         // The map checked the network before opening the dialog for a level.
         setIsFunctionOpen(kBoxBlock, false);
@@ -59,6 +93,8 @@ void LifePage::onReleaseEventHappen(const engine::Vec2&, const int block) {
         }
         setIsFunctionOpen(kBoxBlock, false);
         startGift();
+    } else if (block == kCloseBlock) {
+        collect();
     } else if (block == kCollectBlock) {
         setTouchEnable(false);
         collect();
@@ -98,7 +134,7 @@ void LifePage::reveal() {
         engine::Node* node = getNodeIn(grow.block, false);
         if (!node) continue;
         node->setScale(0.0f);
-        engine::FiniteTimeAction* scale = engine::ScaleTo::create(kRevealSec, grow.scale);
+        engine::FiniteTimeAction* scale = engine::EaseBackOut::create(engine::ScaleTo::create(kRevealSec, grow.scale));
         if (grow.block == kCollectBlock) {
             node->runAction(engine::Sequence::create(scale, engine::CallFunc::create([this] { showCustomAD(); })));
         } else {

@@ -4,6 +4,8 @@
 // itself and collecting leads straight to the level's preview.
 #pragma once
 
+#include <string>
+
 #include "ui/UIPage.h"
 
 namespace engine {
@@ -24,6 +26,16 @@ public:
     static constexpr int kTimesBlock = 7;
     static constexpr int kGrantedBlock = 8;
     static constexpr int kInfoBlock = 10;
+    static constexpr int kCaptionBlock = 2;
+    static constexpr int kCloseBlock = 11;
+    static constexpr int kNextLifeBlock = 12;
+    static constexpr int kFullHeartBlock = 13;
+    static constexpr int kFullCountBlock = 14;
+    static constexpr int kFullTextId = 18;
+    static constexpr int kNextLifeTextId = 19;
+    static constexpr int kNextLifeTextSize = 34;
+    static constexpr int kNextLifeColour = static_cast<int>(0xffc2185bu);
+    static constexpr int kFullCountSize = 64;
     static constexpr int kGrantedTextSize = 45;
     static constexpr int kInfoTextId = 9;
     static constexpr int kInfoTitleId = 10;
@@ -60,6 +72,13 @@ public:
     static int grantFor(int lives, long r);
 
     void onOpShowReady() override;
+    // The time to the next life as the map shows it ("07:32"), or empty when
+    // the lives are full.
+    static std::string nextLifeTime();
+    // Once a second: the line under the gift.
+    void showNextLife();
+    // Opened with full lives: no gift to open, the full heart instead.
+    bool isFullLives() const { return fullLives; }
     void onReleaseEventHappen(const engine::Vec2& point, int block) override;
     void onKeyEvenReleased(engine::KeyCode key, engine::Event* event) override;
 
@@ -91,6 +110,7 @@ private:
     bool forLevel = false;
     int level = 1;
     int granted = 0;
+    bool fullLives = false;
     bool giftStarted = false;
     bool revealed = false;
     bool collected = false;

@@ -8,6 +8,7 @@
 #include "pages/GameLayerPage.h"
 #include "pages/GameMainPage.h"
 #include "pages/LoadingSwitchPage.h"
+#include "text/I18NEngine.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -40,6 +41,9 @@ PausePage::PausePage(GameLayerPage* page) : UIPage(kForm, false), page(page) {
 void PausePage::onOpShowReady() {
     UIPage::onOpShowReady();
     initCurrentStatic();
+    const I18NEngine* texts = I18NEngine::getInstance();
+    addString(kHomeLabelBlock, texts->getStr(kHomeTextId), kLabelColour, 4, kLabelSize);
+    addString(kReplayLabelBlock, texts->getStr(kReplayTextId), kLabelColour, 4, kLabelSize);
     KeluSDK::UM_onEvent("uiclick", "pause");
 }
 

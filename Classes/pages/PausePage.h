@@ -19,6 +19,13 @@ public:
     static constexpr int kResumeBlock = 9;
     static constexpr int kHomeBlock = 10;
     static constexpr int kReplayBlock = 11;
+    // What the two round buttons do, written under them.
+    static constexpr int kHomeLabelBlock = 12;
+    static constexpr int kReplayLabelBlock = 13;
+    static constexpr int kHomeTextId = 20;
+    static constexpr int kReplayTextId = 21;
+    static constexpr int kLabelSize = 28;
+    static constexpr int kLabelColour = static_cast<int>(0xff2f6fb5u);
     // The in-play page pops the dialog up at this z with the first backdrop.
     static constexpr int kZOrder = 1000;
     // The quit confirmation replaces the dialog at these z-orders.

@@ -1,15 +1,21 @@
 #include "pages/SelectLevelPage.h"
 
+#include <memory>
+#include <string>
+
 #include "base/Tools.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/ui/MessageBox.h"
 #include "game/GameLayer.h"
+#include "game/LevelInfoData.h"
 #include "models/AniPlayer.h"
 #include "models/CacheHelper.h"
 #include "pages/DialogSteps.h"
@@ -31,6 +37,13 @@ constexpr int kRevealParticleZ = 1100;
 constexpr int kTutorialZ = 20;
 constexpr int kFingerZ = 10;
 constexpr int kFingerTag = 77;
+constexpr int kMiddleLeftAlign = 3;
+// The goal counter looks like the play page's target counter: white with a
+// dark red stroke, smaller from two digits on.
+constexpr const char* kCounterFont = "fonts/Banzai_Jua_Maru_011.ttf";
+constexpr float kCounterSize = 48.0f;
+constexpr float kCounterSizeLong = 36.0f;
+constexpr int kCounterStroke = 2;
 const engine::Vec2 kFingerAt(90.0f, -75.0f);
 
 // The icon of each gift kind in the sprite-frame cache.
@@ -62,11 +75,41 @@ void SelectLevelPage::initLevelInfo() {
     for (int i = 0; i < 3; ++i) setIsBlockVisible(kFirstStarBlock + i, i < stars);
 }
 
+int SelectLevelPage::readTargetCount(const int level) {
+    // A record of its own: g_LevelInfoData belongs to the level being played.
+    const auto record = std::make_unique<LevelInfoData>(level);
+    if (!record->load_data(level)) return -1;
+    return record->targetCount;
+}
+
+void SelectLevelPage::showGoal() {
+    goalTargets = readTargetCount(level);
+    const bool known = goalTargets >= 0;
+    for (const int block : {kGoalWellBlock, kGoalTargetBlock, kGoalCountBlock, kGoalLineBlock})
+        setIsBlockVisible(block, known);
+    if (!known) return;
+    const std::string count = "0/" + std::to_string(goalTargets);
+    engine::Label* counter = engine::Label::createWithTTF(
+        engine::TTFConfig(kCounterFont, goalTargets < 10 ? kCounterSize : kCounterSizeLong, kCounterStroke), count,
+        engine::TextHAlignment::LEFT);
+    if (counter) {
+        counter->setTextColor(engine::Color4B(255, 255, 255, 255));
+        counter->enableOutline(engine::Color4B(168, 0, 0, 255), kCounterStroke);
+        removeAppendedNodes(kGoalCountBlock);
+        appendNode(kGoalCountBlock, counter, kMiddleLeftAlign);
+    }
+    const I18NEngine* texts = I18NEngine::getInstance();
+    const std::string line = goalTargets == 1 ? texts->getStr(kGoalOneTextId).toUTF8()
+                                              : texts->getStrWith(kGoalManyTextId, std::to_string(goalTargets));
+    addString(kGoalLineBlock, String(line), static_cast<int>(kWhite), kCentreAlign, kGoalLineSize);
+}
+
 void SelectLevelPage::onOpShowReady() {
     UIPage::onOpShowReady();
     UserDataManager::hasSubPage = true;
     KeluSDK::UM_onEvent("uiclick", "selectlevel");
     initLevelInfo();
+    showGoal();
     if (level < kTutorialLevel) {
         putFinger(kPlayBlock, kFingerAt);
         for (const int block : {kGiftBlock, kGoldGiftBlock, kInfoBlock}) setIsFunctionOpen(block, false);
@@ -234,7 +277,7 @@ void SelectLevelPage::popIn(const int block) {
     if (!node) return;
     node->stopAllActions();
     node->setScale(0.0f);
-    node->runAction(engine::ScaleTo::create(kPopInSec, 1.0f));
+    node->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kPopInSec, 1.0f)));
 }
 
 void SelectLevelPage::putFinger(const int block, const engine::Vec2& at) {

@@ -38,6 +38,15 @@ public:
     static constexpr int kGiftToComeBlock = 19;
     static constexpr int kInfoBlock = 20;
     static constexpr int kGoldGiftBlock = 21;
+    // The level's goal: the target picture, "0/N" as the play page's counter
+    // starts, and the same in words.
+    static constexpr int kGoalWellBlock = 22;
+    static constexpr int kGoalTargetBlock = 23;
+    static constexpr int kGoalCountBlock = 24;
+    static constexpr int kGoalLineBlock = 25;
+    static constexpr int kGoalOneTextId = 11;
+    static constexpr int kGoalManyTextId = 12;
+    static constexpr int kGoalLineSize = 32;
 
     static constexpr int kZOrder = 1000;
     static constexpr int kTutorialLevel = 8;
@@ -81,6 +90,12 @@ public:
 
     // Makes the dialog's level the current one and shows its number and stars.
     void initLevelInfo();
+    // Shows what the level asks; the goal blocks stay hidden when the level
+    // file cannot be read.
+    void showGoal();
+    // Targets the level asks to free, read from its level file; -1 when the
+    // file is missing or unreadable.
+    static int readTargetCount(int level);
 
     int getLevel() const { return level; }
     // 0 until a gift is opened, then 1 or 2.
@@ -92,6 +107,8 @@ public:
     bool hasLongAim() const { return longAim; }
     bool isGiftOpened() const { return giftOpened; }
     bool isGiftRevealed() const { return giftRevealed; }
+    // -1 until shown, and for a level whose file could not be read.
+    int getGoalTargets() const { return goalTargets; }
     engine::DrawNode* getNoNetworkNode() const { return noNetworkNode; }
 
 protected:
@@ -117,6 +134,7 @@ private:
     AniPlayer* tutorial = nullptr;
     engine::DrawNode* noNetworkNode = nullptr;
     int itemCount = 0;
+    int goalTargets = -1;
     std::vector<int> itemKinds;
     int extraBubbles = 0;
     bool swapSlot = false;

@@ -9,6 +9,7 @@
 #include "actions/MyNumFromTo.h"
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -25,6 +26,7 @@
 #include "pages/GameMainPage.h"
 #include "pages/LoadingSwitchPage.h"
 #include "pages/RatePage.h"
+#include "text/I18NEngine.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -76,16 +78,21 @@ bool isCovered(const engine::Node* page) {
 
 constexpr int SettlementPage::kHeartSlots[5];
 
-SettlementPage* SettlementPage::create(const bool win) {
-    auto* page = createdPage(new SettlementPage(win));
+SettlementPage* SettlementPage::create(const bool win) { return create(win, kFailUnknown); }
+
+SettlementPage* SettlementPage::create(const bool win, const int failReason) {
+    auto* page = createdPage(new SettlementPage(win, failReason));
     if (!page) return nullptr;
     if (win) page->initStarCount();
     page->doComeinLogic();
     return page;
 }
 
-SettlementPage::SettlementPage(const bool win)
-    : UIPage(kForm, false), win(win), level(UserDataManager::g_nCurrent_level) {
+SettlementPage::SettlementPage(const bool win, const int reason)
+    : UIPage(kForm, false),
+      win(win),
+      failReason(!win && reason >= kFailOutOfShots && reason <= kFailDeathBubble ? reason : kFailUnknown),
+      level(UserDataManager::g_nCurrent_level) {
     setTouchArea(1, kHomeBlock);
 }
 
@@ -158,8 +165,24 @@ engine::Label* SettlementPage::createScoreLabel(const int value) const {
     return label;
 }
 
+void SettlementPage::showTexts() {
+    const I18NEngine* texts = I18NEngine::getInstance();
+    addString(kLevelNumberBlock, String(texts->getStrWith(win ? kWonTextId : kLostTextId, std::to_string(level))),
+              kLevelTextColour, kCentreAlign, kLevelTextSize);
+    if (!win) {
+        setIsBlockVisible(kFailReasonBlock, failReason != kFailUnknown);
+        if (failReason != kFailUnknown)
+            addString(kFailReasonBlock, texts->getStr(kFirstReasonTextId + failReason - 1), kReasonTextColour, kCentreAlign,
+                      kReasonTextSize);
+        return;
+    }
+    addString(kHomeLabelBlock, texts->getStr(kHomeTextId), kButtonLabelColour, kCentreAlign, kButtonLabelSize);
+    addString(kReplayLabelBlock, texts->getStr(kReplayTextId), kButtonLabelColour, kCentreAlign, kButtonLabelSize);
+    setIsBlockVisible(kHomeLabelBlock, true);
+}
+
 void SettlementPage::fillBlockInfo() {
-    addString(kLevelNumberBlock, level, kLevelTextColour, kCentreAlign, kLevelTextSize);
+    showTexts();
 
     const int score = g_nscore;
     if (isRecordLevel(level)) {
@@ -235,7 +258,7 @@ void SettlementPage::popIn(const int block, const float seconds) {
     if (engine::Node* node = getNodeIn(block, false)) {
         node->stopAllActions();
         node->setScale(0.0f);
-        node->runAction(engine::ScaleTo::create(seconds, 1.0f));
+        node->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(seconds, 1.0f)));
     }
 }
 
@@ -266,6 +289,8 @@ void SettlementPage::showResumeAction() {
     if (stars > 1) addStarBlink(kFirstStarBlock + 1, kStarBlinkRaise2);
     setIsFunctionOpen(kReplayBlock, true);
     popIn(kReplayBlock, kReplayPopSec);
+    setIsBlockVisible(kReplayLabelBlock, true);
+    popIn(kReplayLabelBlock, kReplayPopSec);
     runAction(engine::Sequence::create(engine::DelayTime::create(kReplayPopSec),
                                        engine::CallFunc::create([this] { showStartAction(); })));
 }

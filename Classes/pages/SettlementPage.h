@@ -23,10 +23,14 @@ public:
     static constexpr int kReplayBlock = 7;
     static constexpr int kRetryBlock = 8;
     static constexpr int kHomeBlock = 9;
+    // The level named with its result ("Level 6 complete!").
     static constexpr int kLevelNumberBlock = 11;
     static constexpr int kFirstStarBlock = 13;  // stars 13, 14, 15
     static constexpr int kRateBlock = 18;
     static constexpr int kContinueBlock = 23;
+    static constexpr int kFailReasonBlock = 24;
+    static constexpr int kHomeLabelBlock = 25;
+    static constexpr int kReplayLabelBlock = 26;
     // The heart slots in the order lives are lost.
     static constexpr int kHeartSlots[5] = {6, 22, 21, 20, 19};
 
@@ -36,7 +40,21 @@ public:
     static constexpr int kReportedFromLevel = 500;  // levels above it report their result in total
     static constexpr int kRateLevel = 5;            // the rate dialog opens by itself here
     static constexpr int kLevelTextColour = static_cast<int>(0xff228b22u);
-    static constexpr int kLevelTextSize = 50;
+    static constexpr int kLevelTextSize = 44;
+    static constexpr int kReasonTextSize = 32;
+    static constexpr int kReasonTextColour = static_cast<int>(0xffc2185bu);
+    static constexpr int kButtonLabelSize = 30;
+    static constexpr int kButtonLabelColour = static_cast<int>(0xff2f6fb5u);
+    static constexpr int kWonTextId = 13;
+    static constexpr int kLostTextId = 14;
+    static constexpr int kHomeTextId = 20;
+    static constexpr int kReplayTextId = 21;
+
+    // Why a level was lost, as the play layer tells the page; unknown shows
+    // no reason.
+    enum FailReason { kFailUnknown = 0, kFailOutOfShots = 1, kFailTooFewTargets = 2, kFailDeathBubble = 3 };
+    // The text of each reason but the unknown one: kFirstReasonTextId + reason - 1.
+    static constexpr int kFirstReasonTextId = 15;
     static constexpr int kScoreTextSize = 50;
     static constexpr int kRollFrames = 60;
     static constexpr float kStarStepSec = 0.1f;
@@ -58,6 +76,9 @@ public:
     // Autoreleased and already making its entrance; null when the form cannot
     // be built. The play layer pops it up at kZOrder with the backdrop.
     static SettlementPage* create(bool win);
+    // The same, with the reason of a loss (ignored for a win); a value
+    // outside FailReason counts as unknown.
+    static SettlementPage* create(bool win, int failReason);
 
     void onOpShowReady() override;
     void onReleaseEventHappen(const engine::Vec2& point, int block) override;
@@ -87,6 +108,7 @@ public:
     void goBackMainPage(engine::Node* node, bool fromCover, bool reopenLevel);
 
     bool isWin() const { return win; }
+    int getFailReason() const { return failReason; }
     int getStars() const { return stars; }
     int getPreviousBest() const { return previousBest; }
     engine::Label* getScoreLabel() const { return scoreLabel; }
@@ -96,7 +118,7 @@ public:
     bool isLeaving() const { return leaving; }
 
 protected:
-    explicit SettlementPage(bool win);
+    SettlementPage(bool win, int failReason);
 
 private:
     engine::Label* createScoreLabel(int value) const;
@@ -104,6 +126,9 @@ private:
     void addStarBlink(int block, float raise);
     void putFinger(int block, const engine::Vec2& at);
     void showRatePage();
+    // The level named with its result, the reason of a loss, the labels of
+    // the round buttons.
+    void showTexts();
     // Star `index` (0-2) shows with `sound` and `next` follows a step later;
     // a star not earned goes straight to the closing animation.
     void showStarStep(int index, const char* sound, void (SettlementPage::*next)());
@@ -112,6 +137,7 @@ private:
     void leave(bool fromCover, bool reopenLevel);
 
     bool win = false;
+    int failReason = kFailUnknown;
     int stars = 0;
     int previousBest = 0;
     int level = 0;

@@ -53,3 +53,21 @@ const String& I18NEngine::getStr(const int n) const {
 }
 
 }  // namespace TAVO_GAME_LIB
+
+namespace TAVO_GAME_LIB {
+
+std::string I18NEngine::fill(const std::string& text, const std::string& value) {
+    // The value goes in as it is: a text from the table never becomes a
+    // format string, so a stray '%' in a translation cannot read anything.
+    for (std::string::size_type at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
+        if (at + 1 < text.size() && (text[at + 1] == 'd' || text[at + 1] == 's'))
+            return text.substr(0, at) + value + text.substr(at + 2);
+    }
+    return text;
+}
+
+std::string I18NEngine::getStrWith(const int n, const std::string& value) const {
+    return fill(getStr(n).toUTF8(), value);
+}
+
+}  // namespace TAVO_GAME_LIB

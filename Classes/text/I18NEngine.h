@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "text/String.h"
@@ -20,6 +21,10 @@ public:
     // Text number n. A number outside the table is logged once and gives an
     // empty text, so a data mistake shows as a blank label, not a crash.
     const String& getStr(int n) const;
+    // Text number n in UTF-8 with its first "%d" or "%s" replaced by `value`
+    // (a text without one comes back unchanged).
+    std::string getStrWith(int n, const std::string& value) const;
+    static std::string fill(const std::string& text, const std::string& value);
     int getCount() const { return count; }
 
 private:

@@ -34,6 +34,7 @@ void UIData::clear() {
     formCount = 0;
     blockCounts.clear();
     blockRecords.clear();
+    blockNames.clear();
 }
 
 bool UIData::load(const char* path) {
@@ -106,9 +107,12 @@ bool UIData::readForms(CheckedReader& r, const char* path) {
             return false;
         }
         std::vector<Block> records;
+        std::vector<std::string> names;
         records.reserve(static_cast<size_t>(blocks));
         for (int b = 0; b < blocks && r.ok(); ++b) {
-            r.skipUTF();
+            // The block's name is kept for people and scripts looking at a
+            // page; its second string (what it is for) is not needed.
+            names.push_back(r.readUTF());
             r.skipUTF();
             Block rec;
             rec.fill(-1);
@@ -130,9 +134,16 @@ bool UIData::readForms(CheckedReader& r, const char* path) {
         if (blocks < 2) engine::log("UI: form file [%s] form %d has %d blocks; its switches need two", path, f, blocks);
         blockCounts.push_back(static_cast<int16_t>(blocks));
         blockRecords.push_back(std::move(records));
+        blockNames.push_back(std::move(names));
         formCount = static_cast<int16_t>(blockRecords.size());
     }
     return true;
+}
+
+std::string UIData::getBlockName(const int form, const int block) const {
+    if (form < 0 || form >= static_cast<int>(blockNames.size())) return std::string();
+    const std::vector<std::string>& names = blockNames[static_cast<size_t>(form)];
+    return block >= 0 && block < static_cast<int>(names.size()) ? names[static_cast<size_t>(block)] : std::string();
 }
 
 std::vector<std::string> UIData::getFormPictures(const int form) const {

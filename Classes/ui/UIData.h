@@ -69,6 +69,9 @@ public:
     std::vector<std::string> getFormPictures(int form) const;
     // 1 for a form out of range.
     int getBlockCount(int form) const;
+    // The name the form file gives the block ("play", "close"); empty out of
+    // range or for a file without names.
+    std::string getBlockName(int form, int block) const;
 
     // The operations below log a form or block out of range once and give a
     // neutral result: zero vectors and sizes, scale 1, delay 0, false.
@@ -135,6 +138,7 @@ private:
     int16_t formCount = 0;
     std::vector<int16_t> blockCounts;
     std::vector<std::vector<Block>> blockRecords;
+    std::vector<std::vector<std::string>> blockNames;  // parallel to blockRecords
 
     static UIData* instance;
 };

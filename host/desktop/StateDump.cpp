@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
@@ -10,8 +11,14 @@
 #include "GameHooks.h"
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/text/Label.h"
+#include "engine/text/RichText.h"
 #include "game/LevelInfoData.h"
+#include "pages/GameMainPage.h"
+#include "ui/UIData.h"
 #include "ui/UILayer.h"
 #include "ui/UIPage.h"
 
@@ -22,7 +29,7 @@ namespace {
 using nlohmann::json;
 using TAVO_GAME_LIB::UserDataManager;
 
-bool isPage(engine::Node* node) { return dynamic_cast<TAVO_GAME_LIB::UIPage*>(node) != nullptr; }
+bool isPage(const engine::Node* node) { return dynamic_cast<const TAVO_GAME_LIB::UIPage*>(node) != nullptr; }
 
 json playValues(const PlayState& s) {
     return json{{"level", s.level},           {"levelResult", s.levelResult}, {"shotsLeft", s.shotsLeft},
@@ -83,6 +90,149 @@ json playerValues() {
                 {"isCloseAD", UserDataManager::isCloseAD}};
 }
 
+// --- What is on screen ---------------------------------------------------------
+
+// Design units, to a tenth: enough to aim a tap, and stable across runs.
+double tenth(const float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
+
+json rectJson(const engine::Rect& r) {
+    return json::array({tenth(r.origin.x), tenth(r.origin.y), tenth(r.size.width), tenth(r.size.height)});
+}
+
+// The node and every node above it are visible.
+bool shown(const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+engine::Rect worldRect(const engine::Node& node, const engine::Rect& local) {
+    return node.getNodeToWorldTransform().apply(local);
+}
+
+engine::Rect screenRect() {
+    const engine::Director* director = engine::Director::getInstance();
+    return engine::Rect(director->getVisibleOrigin(), director->getVisibleSize());
+}
+
+// Where the block is now: its form rectangle moved, scaled and turned with
+// its container (a dialog making its entrance, a page that pops in).
+engine::Rect blockRect(const TAVO_GAME_LIB::UIPage& page, const engine::Node& container, const int block) {
+    const engine::Size size = TAVO_GAME_LIB::UIData::getInstance()->getBlockSize(page.getFormIndex(), block);
+    return worldRect(container, engine::Rect(-size.width / 2.0f, -size.height / 2.0f, size.width, size.height));
+}
+
+struct TextFound {
+    std::string text;
+    engine::Rect rect;
+};
+
+// The rich text's written runs, or the node itself before it was laid out.
+engine::Rect inkRect(const engine::RichText& rich) {
+    bool any = false;
+    engine::Rect ink;
+    for (const engine::Label* run : rich.getRuns()) {
+        if (!run || !run->getParent()) continue;
+        const engine::Rect r = worldRect(*run->getParent(), run->getBoundingBox());
+        ink = any ? ink.unionWithRect(r) : r;
+        any = true;
+    }
+    if (any) return ink;
+    return rich.getParent() ? worldRect(*rich.getParent(), rich.getBoundingBox()) : engine::Rect();
+}
+
+// Texts shown under `node`, not looking into pages nested inside it (they are
+// listed on their own).
+void collectTexts(const engine::Node* node, std::vector<TextFound>& out) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (!child->isVisible() || isPage(child)) continue;
+        if (const auto* rich = dynamic_cast<const engine::RichText*>(child)) {
+            std::string text;
+            for (const auto& element : rich->getElements())
+                if (const auto* run = dynamic_cast<const engine::RichElementText*>(element.get())) text += run->getText();
+            if (!text.empty()) out.push_back({text, inkRect(*rich)});
+            continue;
+        }
+        if (const auto* label = dynamic_cast<const engine::Label*>(child)) {
+            if (!label->getString().empty()) out.push_back({label->getString(), worldRect(*node, label->getBoundingBox())});
+            continue;
+        }
+        collectTexts(child, out);
+    }
+}
+
+void describePage(const TAVO_GAME_LIB::UIPage& page, const std::string& inside, json& screen);
+
+// Pages drawn inside another one (the map's level buttons), those on screen.
+void describeNestedPages(const engine::Node* node, const std::string& owner, json& screen) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (const auto* page = dynamic_cast<const TAVO_GAME_LIB::UIPage*>(child)) {
+            describePage(*page, owner, screen);
+            continue;
+        }
+        describeNestedPages(child, owner, screen);
+    }
+}
+
+// One page: its buttons (the blocks a touch can hit now, in hit order) and
+// its labels, each with the rectangle it covers on the screen.
+void describePage(const TAVO_GAME_LIB::UIPage& page, const std::string& inside, json& screen) {
+    const TAVO_GAME_LIB::UIData* forms = TAVO_GAME_LIB::UIData::getInstance();
+    const int form = page.getFormIndex();
+    const engine::Rect visible = screenRect();
+    const std::string name = className(page);
+    json buttons = json::array();
+    json labels = json::array();
+    bool onScreen = false;
+    const int blocks = forms->getBlockCount(form);
+    std::vector<std::vector<TextFound>> texts(static_cast<size_t>(std::max(blocks, 0)));
+    for (int block = 0; block < blocks; ++block) {
+        const engine::Node* container = page.getNodeIn(block, false);
+        if (!container || !shown(container)) continue;
+        const engine::Rect rect = blockRect(page, *container, block);
+        if (!rect.intersectsRect(visible) || rect.size.width <= 1.0f) continue;
+        onScreen = true;
+        collectTexts(container, texts[static_cast<size_t>(block)]);
+        for (const TextFound& t : texts[static_cast<size_t>(block)])
+            labels.push_back({{"block", block},
+                              {"name", forms->getBlockName(form, block)},
+                              {"text", t.text},
+                              {"rect", rectJson(t.rect)},
+                              {"blockRect", rectJson(rect)}});
+    }
+    for (const int block : page.getTouchAreas()) {
+        const engine::Node* container = page.getNodeIn(block, false);
+        if (!container || !shown(container)) continue;
+        const engine::Rect rect = blockRect(page, *container, block);
+        if (!rect.intersectsRect(visible)) continue;
+        std::string text;
+        if (block >= 0 && block < blocks) {
+            for (const TextFound& t : texts[static_cast<size_t>(block)]) text += (text.empty() ? "" : " ") + t.text;
+        }
+        buttons.push_back({{"block", block}, {"name", forms->getBlockName(form, block)}, {"text", text}, {"rect", rectJson(rect)}});
+    }
+    if (onScreen || inside.empty()) {
+        json entry = {{"page", name}, {"form", form}, {"touchEnabled", page.isTouchEnable()}, {"buttons", buttons}, {"labels", labels}};
+        if (!inside.empty()) entry["inside"] = inside;
+        screen.push_back(std::move(entry));
+    }
+    describeNestedPages(&page, name, screen);
+}
+
+// Every open page, bottom first, then the pages drawn inside it.
+json screenContents() {
+    json screen = json::array();
+    TAVO_GAME_LIB::UILayer* layer = TAVO_GAME_LIB::UILayer::getCurrent();
+    engine::Node* root = layer ? layer->getPageRoot() : nullptr;
+    if (!root) return screen;
+    for (engine::Node* child : root->getChildren()) {
+        const auto* page = dynamic_cast<const TAVO_GAME_LIB::UIPage*>(child);
+        if (page && page->isVisible()) describePage(*page, std::string(), screen);
+    }
+    return screen;
+}
+
 }  // namespace
 
 std::string className(const engine::Node& node) {
@@ -112,6 +262,7 @@ json buildStateDump(const long long frame) {
     json dump = json::object();
     dump["frame"] = frame;
     dump["pages"] = openPageNames();
+    dump["screen"] = screenContents();
 
     PlayState play;
     if (readPlayState(play)) dump.update(playValues(play));
@@ -137,6 +288,10 @@ json buildStateDump(const long long frame) {
                            {"iconLevel", map.iconLevel},   {"moving", map.moving},
                            {"cloudY", map.cloudY},         {"cloudLevel", map.cloudLevel},
                            {"touchEnabled", map.touchEnabled}, {"visibleLevels", buttons}};
+        const TAVO_GAME_LIB::GameMainPage* page = TAVO_GAME_LIB::GameMainPage::instance;
+        const engine::Sprite* icon = page ? page->getPlayerIcon() : nullptr;
+        if (icon && icon->getParent() && shown(icon))
+            dump["map"]["iconRect"] = rectJson(worldRect(*icon->getParent(), icon->getBoundingBox()));
     }
     return dump;
 }

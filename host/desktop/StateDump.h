@@ -1,6 +1,7 @@
 // The game state as JSON, for tests and for people looking inside a run:
-// frame, open pages, the play values, the level's occupied cells and the
-// player record's main values. Key names stay stable; later additions only
+// frame, open pages, what each page shows (its buttons and labels with their
+// text and rectangle in design units, y up from the bottom left), the play
+// values, the level's occupied cells and the player record's main values. Key names stay stable; later additions only
 // add keys.
 #pragma once
 

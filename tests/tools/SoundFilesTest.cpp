@@ -84,8 +84,8 @@ TEST(SoundFiles, EveryListedSoundDecodesWithASaneLength)
         EXPECT_EQ(d.channels, 1);
         EXPECT_EQ(d.rate, 22050);
         if (music) {
-            EXPECT_GT(d.seconds(), 8.0);
-            EXPECT_LT(d.seconds(), 40.0);
+            EXPECT_GT(d.seconds(), 60.0);
+            EXPECT_LT(d.seconds(), 120.0);
         } else {
             EXPECT_GT(d.seconds(), 0.03);
             EXPECT_LT(d.seconds(), 3.0);

@@ -182,53 +182,67 @@ Samples renderCombo(const json &p, int step, int rate)
     return renderLayers(layers, rate);
 }
 
-Samples renderMusic(const json &p, int rate)
+namespace {
+
+struct MixLevels {
+    double pad, bass, lead, drums;
+};
+
+MixLevels levelsOf(const json &p, const MixLevels &fallback)
 {
-    const double bpm = num(p, "tempo", 110);
-    const double beat = 60.0 / bpm;
-    const int beatsPerBar = 4;
+    return {num(p, "pad", fallback.pad), num(p, "bass", fallback.bass), num(p, "lead", fallback.lead),
+            num(p, "drums", fallback.drums)};
+}
+
+std::vector<Chord> chordsOf(const json &p)
+{
     std::vector<Chord> chords;
     if (p.contains("chords") && p["chords"].is_array())
         for (const json &c : p["chords"])
             if (c.is_string()) chords.push_back(parseChord(c.get<std::string>()));
-    if (chords.empty()) chords.push_back(parseChord("C"));
-    const int bars = std::max<int>(int(num(p, "bars", 8)), 1);
-    Samples out(size_t(bars * beatsPerBar * beat * rate), 0.f);
-    const double padGain = num(p, "pad", 0.10), bassGain = num(p, "bass", 0.28), leadGain = num(p, "lead", 0.22);
-    const double drumGain = num(p, "drums", 0.25);
+    return chords;
+}
 
+// One stretch of `bars` bars from `firstBar` on: pad, bass and drums under
+// its chords, and its melody ("note:beats" tokens, "-" a rest) from its
+// first beat. Tails run over into the next stretch, and past the end back
+// into the start, so the whole piece loops without a seam.
+void renderStretch(Samples &out, int firstBar, int bars, const std::vector<Chord> &chords, const std::string &melodyText,
+                   const MixLevels &mix, double beat, int rate)
+{
+    const int beatsPerBar = 4;
     for (int bar = 0; bar < bars; ++bar) {
         const Chord &c = chords[size_t(bar) % chords.size()];
-        const size_t barStart = size_t(bar * beatsPerBar * beat * rate);
+        const size_t barStart = size_t((firstBar + bar) * beatsPerBar * beat * rate);
         const double third = c.minor ? 3 : 4;
         for (double semis : {0.0, third, 7.0, 12.0}) {
             const double hz = c.rootHz * 2 * std::pow(2.0, semis / 12.0);
-            mixInto(out, barStart, tone("triangle", hz, beatsPerBar * beat * 1.05, 0.08, beatsPerBar * beat, padGain, rate, 1800), 1, true);
+            mixInto(out, barStart, tone("triangle", hz, beatsPerBar * beat * 1.05, 0.08, beatsPerBar * beat, mix.pad, rate, 1800), 1, true);
         }
         // Bass: root on beats 1 and 3, fifth on the off-beats.
         for (int b = 0; b < beatsPerBar; ++b) {
             const double hz = c.rootHz / 2 * (b % 2 ? std::pow(2.0, 7 / 12.0) : 1);
-            mixInto(out, barStart + size_t(b * beat * rate), tone("triangle", hz, beat * 0.9, 0.005, beat * 0.35, bassGain, rate), 1, true);
+            mixInto(out, barStart + size_t(b * beat * rate), tone("triangle", hz, beat * 0.9, 0.005, beat * 0.35, mix.bass, rate), 1, true);
         }
+        if (mix.drums <= 0) continue;
         // Drums: kick on 1 and 3, snare on 2 and 4, hats on every eighth.
         for (int e = 0; e < beatsPerBar * 2; ++e) {
             const size_t at = barStart + size_t(e * beat / 2 * rate);
             if (e % 4 == 0) {
                 json kick = json::array({{{"wave", "sine"}, {"f0", 130}, {"f1", 45}, {"dur", 0.18}, {"tau", 0.06}, {"gain", 0.9}}});
-                mixInto(out, at, renderLayers(kick, rate), float(drumGain), true);
+                mixInto(out, at, renderLayers(kick, rate), float(mix.drums), true);
             } else if (e % 4 == 2) {
                 json snare = json::array({{{"wave", "noise"}, {"dur", 0.14}, {"tau", 0.04}, {"gain", 0.5}, {"lp", 5000}, {"hp", 600}},
                                           {{"wave", "sine"}, {"f0", 220}, {"f1", 160}, {"dur", 0.08}, {"tau", 0.03}, {"gain", 0.35}}});
-                mixInto(out, at, renderLayers(snare, rate), float(drumGain), true);
+                mixInto(out, at, renderLayers(snare, rate), float(mix.drums), true);
             }
             json hat = json::array({{{"wave", "noise"}, {"dur", 0.04}, {"tau", 0.01}, {"gain", 0.25}, {"hp", 6000}}});
-            mixInto(out, at, renderLayers(hat, rate), float(drumGain), true);
+            mixInto(out, at, renderLayers(hat, rate), float(mix.drums), true);
         }
     }
-    // Lead melody: "note:beats" tokens, "-" for a rest.
-    std::istringstream melody(str(p, "melody", ""));
+    std::istringstream melody(melodyText);
     std::string token;
-    double pos = 0;
+    double pos = firstBar * beatsPerBar;
     while (melody >> token) {
         const size_t colon = token.find(':');
         const std::string note = token.substr(0, colon);
@@ -236,9 +250,54 @@ Samples renderMusic(const json &p, int rate)
         const double hz = note == "-" ? 0 : noteHz(note);
         if (hz > 0) {
             const size_t at = size_t(pos * beat * rate) % out.size();
-            mixInto(out, at, tone("sine", hz, beats * beat * 1.2, 0.01, beats * beat * 0.5, leadGain, rate, 0, 2.0, 1.2), 1, true);
+            mixInto(out, at, tone("sine", hz, beats * beat * 1.2, 0.01, beats * beat * 0.5, mix.lead, rate, 0, 2.0, 1.2), 1, true);
         }
         pos += beats > 0 ? beats : 1;
+    }
+}
+
+}  // namespace
+
+Samples renderMusic(const json &p, int rate)
+{
+    const double bpm = num(p, "tempo", 110);
+    const double beat = 60.0 / bpm;
+    const int beatsPerBar = 4;
+    const MixLevels mix = levelsOf(p, {0.10, 0.28, 0.22, 0.25});
+
+    // A piece in sections: "sections" names stretches of their own chords
+    // and melody (and, if they like, their own mix levels), "form" the order
+    // they are played in. Without sections the piece is one stretch of
+    // "bars" bars over its "chords" and "melody".
+    struct Stretch {
+        std::vector<Chord> chords;
+        std::string melody;
+        MixLevels mix;
+        int bars;
+    };
+    std::vector<Stretch> stretches;
+    if (p.contains("sections") && p["sections"].is_object() && p.contains("form") && p["form"].is_array()) {
+        for (const json &name : p["form"]) {
+            if (!name.is_string() || !p["sections"].contains(name.get<std::string>())) continue;
+            const json &section = p["sections"][name.get<std::string>()];
+            Stretch st{chordsOf(section), str(section, "melody", ""), levelsOf(section, mix), 0};
+            if (st.chords.empty()) st.chords.push_back(parseChord("C"));
+            st.bars = std::max<int>(int(num(section, "bars", double(st.chords.size()))), 1);
+            stretches.push_back(std::move(st));
+        }
+    }
+    if (stretches.empty()) {
+        Stretch st{chordsOf(p), str(p, "melody", ""), mix, std::max<int>(int(num(p, "bars", 8)), 1)};
+        if (st.chords.empty()) st.chords.push_back(parseChord("C"));
+        stretches.push_back(std::move(st));
+    }
+    int bars = 0;
+    for (const Stretch &st : stretches) bars += st.bars;
+    Samples out(size_t(bars * beatsPerBar * beat * rate), 0.f);
+    int firstBar = 0;
+    for (const Stretch &st : stretches) {
+        renderStretch(out, firstBar, st.bars, st.chords, st.melody, st.mix, beat, rate);
+        firstBar += st.bars;
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/headless/NullAudioBackend.h"
+#include "engine/text/RichText.h"
 #include "game/LevelInfoData.h"
 
 class DialogFixture : public PageFixture {
@@ -89,6 +90,15 @@ protected:
     // Text appended to a block by addString.
     static bool hasText(const TAVO_GAME_LIB::UIPage* page, const int block) {
         return page->getAppendNodeIn(block, TAVO_GAME_LIB::UIPage::kAppendedTag) != nullptr;
+    }
+    // That text, "" when none.
+    static std::string textIn(const TAVO_GAME_LIB::UIPage* page, const int block) {
+        auto* text = dynamic_cast<engine::RichText*>(page->getAppendNodeIn(block, TAVO_GAME_LIB::UIPage::kAppendedTag));
+        if (!text) return std::string();
+        std::string out;
+        for (const auto& element : text->getElements())
+            if (auto* run = dynamic_cast<const engine::RichElementText*>(element.get())) out += run->getText();
+        return out;
     }
 
     engine::NullAudioBackend* audio = nullptr;

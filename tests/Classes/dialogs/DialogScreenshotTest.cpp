@@ -16,6 +16,7 @@
 #include "pages/GameLayerPage.h"
 #include "pages/LifePage.h"
 #include "pages/LockedPage.h"
+#include "pages/PausePage.h"
 #include "pages/RatePage.h"
 #include "pages/SettingPage.h"
 #include "support/OffscreenPicture.h"
@@ -53,10 +54,21 @@ TEST_F(DialogScreenshotTest, EveryDialogDrawsItsPanelAndItsTexts) {
         std::vector<int> texts;
         std::function<void(UIPage*)> then;
     } shots[] = {
-        {"life.png", [] { return LifePage::create(nullptr, false, 1); }, 1000, false, LifePage::kForm, {}, nullptr},
+        {"life.png", [] { return LifePage::create(nullptr, false, 1); }, 1000, false, LifePage::kForm,
+         {LifePage::kNextLifeBlock}, nullptr},
+        {"life-full.png",
+         [] {
+             UserDataManager::g_nlive = 5;
+             UserDataManager::g_nTime = 3000;
+             return LifePage::create(nullptr, false, 1);
+         },
+         1000, false, LifePage::kForm, {LifePage::kNextLifeBlock, LifePage::kFullCountBlock},
+         [](UIPage*) { UserDataManager::g_nlive = 3; }},
         {"life-revealed.png", [] { return LifePage::create(nullptr, true, 9); }, 1000, false, LifePage::kForm,
          {LifePage::kGrantedBlock}, [this](UIPage*) { step(120); }},
         {"setting.png", [] { return SettingPage::create(); }, 1000, false, SettingPage::kForm, {}, nullptr},
+        {"pause.png", [] { return PausePage::create(nullptr); }, 1000, false, PausePage::kForm,
+         {PausePage::kHomeLabelBlock, PausePage::kReplayLabelBlock}, nullptr},
         {"backhome.png", [] { return BackHomePage::create(nullptr, false); }, 1020, false, BackHomePage::kForm,
          {BackHomePage::kTextBlock}, [this](UIPage*) { step(120); }},
         {"rate.png", [] { return RatePage::create(); }, 10000, true, RatePage::kForm, {RatePage::kTextBlock}, nullptr},
@@ -79,6 +91,50 @@ TEST_F(DialogScreenshotTest, EveryDialogDrawsItsPanelAndItsTexts) {
         const Color4B side = _renderer->readWorldPixel(engine::Vec2(20, 100));
         EXPECT_LT(side.r + side.g + side.b, 120 + 170 + 220 - 60);
         for (const int block : shot.texts) EXPECT_TRUE(busy(shot.form, block)) << "block " << block;
+        for (UIPage* p : pages()) p->removeFromParent();
+        UILayer::getCurrent()->getPageRoot()->removeAllChildren();
+        step();
+    }
+}
+
+TEST_F(DialogScreenshotTest, DialogsPopInAndTheirButtonsFollowOneByOne) {
+    const struct Case {
+        const char* name;
+        std::function<UIPage*()> make;
+        int zOrder;
+        bool secondKind;
+        int first;   // the button that comes first
+        int second;  // one that follows it
+    } cases[] = {
+        {"setting", [] { return SettingPage::create(); }, 1000, false, SettingPage::kCloseBlock, SettingPage::kMusicOffBlock},
+        {"life", [] { return LifePage::create(nullptr, false, 1); }, 1000, false, LifePage::kCloseBlock, LifePage::kBoxBlock},
+        {"rate", [] { return RatePage::create(); }, 10000, true, RatePage::kCloseBlock, RatePage::kRateBlock},
+        {"locked", [] { return LockedPage::create(); }, 1000, false, LockedPage::kCloseBlock, LockedPage::kOkBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIPage* page = c.make();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(UIData::getInstance()->isUIDefaultOpEffect(page->getFormIndex()));
+        UILayer::getCurrent()->popup(page, c.zOrder, true, c.secondKind);
+        step(2);
+        EXPECT_LT(page->getScale(), 1.0f) << "the page pops in";
+        EXPECT_EQ(page->getNodeBaseIn(c.first), nullptr) << "no button before its delay";
+        int firstAt = -1;
+        int secondAt = -1;
+        for (int frame = 3; frame < 60 && secondAt < 0; ++frame) {
+            step();
+            if (firstAt < 0 && page->getNodeBaseIn(c.first)) firstAt = frame;
+            if (secondAt < 0 && page->getNodeBaseIn(c.second)) secondAt = frame;
+            if (frame == 6) {
+                EXPECT_TRUE(_renderer->saveToPNG((dir / (std::string(c.name) + "-entering.png")).string()));
+            }
+        }
+        EXPECT_GT(firstAt, 0);
+        EXPECT_GT(secondAt, firstAt) << "the buttons come one after the other";
+        step(30);
+        EXPECT_FLOAT_EQ(page->getScale(), 1.0f);
+        EXPECT_TRUE(page->isTouchEnable());
         for (UIPage* p : pages()) p->removeFromParent();
         UILayer::getCurrent()->getPageRoot()->removeAllChildren();
         step();

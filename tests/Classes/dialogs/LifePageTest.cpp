@@ -55,7 +55,7 @@ TEST_F(LifePageTest, TheGiftBoxGrantsOneLifeWithFourAndCollectingAddsIt) {
     LifePage* page = open(false);
     EXPECT_TRUE(called("UM_onEvent uiclick life"));
     EXPECT_TRUE(UserDataManager::hasSubPage);
-    EXPECT_EQ(page->getTouchAreas(), (std::vector<int>{LifePage::kInfoBlock, LifePage::kBoxBlock}));
+    EXPECT_EQ(page->getTouchAreas(), (std::vector<int>{LifePage::kCloseBlock, LifePage::kInfoBlock, LifePage::kBoxBlock}));
 
     audio->clearCalls();
     tap(at(LifePage::kBoxBlock));
@@ -123,14 +123,19 @@ TEST_F(LifePageTest, WithoutANetworkTheBoxStaysShutBehindTheNoticeForTwoSeconds)
     EXPECT_NE(page->getGiftSkeleton(), nullptr) << "the box opens once the network is back";
 }
 
-TEST_F(LifePageTest, TheBackKeyBeforeTheRevealAddsNoLife) {
+TEST_F(LifePageTest, TheBackKeyOrTheCloseButtonBeforeTheRevealAddsNoLife) {
+    for (const bool closeButton : {false, true})
     for (const bool opening : {false, true}) {
         SCOPED_TRACE(opening ? "while the box opens" : "box still shut");
+        SCOPED_TRACE(closeButton ? "close button" : "back key");
         UserDataManager::g_nlive = 0;
         UserDataManager::g_nTime = 250;
         LifePage* page = open(false);
         if (opening) tap(at(LifePage::kBoxBlock));
-        key(engine::KeyCode::KEY_BACK);
+        if (closeButton)
+            tap(at(LifePage::kCloseBlock));
+        else
+            key(engine::KeyCode::KEY_BACK);
         EXPECT_TRUE(page->isDialogClosing());
         step(120);  // past the skeleton's end: a late completion reveals nothing
         EXPECT_EQ(UserDataManager::g_nlive, 0);
@@ -138,6 +143,35 @@ TEST_F(LifePageTest, TheBackKeyBeforeTheRevealAddsNoLife) {
         EXPECT_TRUE(pagesOf<LifePage>().empty());
         EXPECT_FALSE(UserDataManager::hasSubPage);
     }
+}
+
+TEST_F(LifePageTest, TheTimeToTheNextLifeCountsDownEachSecond) {
+    UserDataManager::g_nlive = 2;
+    UserDataManager::g_nTime = 2 * 600 + 123;  // 477 s to the third life
+    LifePage* page = open(false);
+    EXPECT_FALSE(page->isFullLives());
+    EXPECT_EQ(textIn(page, LifePage::kNextLifeBlock), "Next life in 07:57");
+    UserDataManager::g_nTime += 1;  // the map's tick
+    step(61);
+    EXPECT_EQ(textIn(page, LifePage::kNextLifeBlock), "Next life in 07:56");
+    EXPECT_TRUE(page->getNodeIn(LifePage::kBoxBlock)->isVisible());
+}
+
+TEST_F(LifePageTest, WithFullLivesThereIsNoGiftAndClosingAddsNothing) {
+    UserDataManager::g_nlive = 5;
+    UserDataManager::g_nTime = 3000;
+    LifePage* page = open(false);
+    EXPECT_TRUE(page->isFullLives());
+    EXPECT_EQ(textIn(page, LifePage::kNextLifeBlock), "Your lives are full!");
+    EXPECT_EQ(textIn(page, LifePage::kFullCountBlock), "5");
+    EXPECT_TRUE(page->getNodeIn(LifePage::kFullHeartBlock)->isVisible());
+    EXPECT_FALSE(page->getNodeIn(LifePage::kBoxBlock)->isVisible());
+    EXPECT_EQ(page->getTouchAreas(), (std::vector<int>{LifePage::kCloseBlock}));
+    tap(at(LifePage::kCloseBlock));
+    step(60);
+    EXPECT_TRUE(pagesOf<LifePage>().empty());
+    EXPECT_EQ(UserDataManager::g_nlive, 5);
+    EXPECT_EQ(UserDataManager::g_nTime, 3000);
 }
 
 TEST_F(LifePageTest, ForALevelTheGiftOpensByItselfAndLeadsToTheLevelsPreview) {

@@ -9,6 +9,7 @@
 
 #include "MapFixture.h"
 #include "data/UserDataManager.h"
+#include "engine/sprite/ProgressTimer.h"
 #include "pages/GameMainPage.h"
 #include "pages/LifePage.h"
 #include "pages/LockedPage.h"
@@ -47,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(MapLivesTest, CounterAndTimerTickUpToFullThenTheButtonRests) {
+TEST_F(MapLivesTest, CounterTimerAndBarTickUpToFull) {
     UserDataManager::g_nlive = 4;
     UserDataManager::g_nTime = 2999;
     GameMainPage* page = openMap();
@@ -55,15 +56,17 @@ TEST_F(MapLivesTest, CounterAndTimerTickUpToFullThenTheButtonRests) {
     step(kSecond + kFrame);
     EXPECT_EQ(textIn(page, GameMainPage::kLivesCountBlock), "4");
     EXPECT_EQ(textIn(page, GameMainPage::kRefillTimerBlock), "00:01");
-    EXPECT_TRUE(livesButtonTouchable(page));
+    ASSERT_NE(page->getLivesBar(), nullptr);
+    EXPECT_NEAR(page->getLivesBar()->getPercentage(), 599.0f / 6.0f, 0.01f) << "a second short of the next life";
     EXPECT_EQ(page->getTouchAreas().front(), GameMainPage::kLivesButtonBlock);
     step(kSecond);
-    EXPECT_EQ(textIn(page, GameMainPage::kLivesCountBlock), "Full");
-    EXPECT_EQ(textIn(page, GameMainPage::kRefillTimerBlock), "");
+    // Full: five on the heart, "Full" on a full bar, and the "+" still answers.
+    EXPECT_EQ(textIn(page, GameMainPage::kLivesCountBlock), "5");
+    EXPECT_EQ(textIn(page, GameMainPage::kRefillTimerBlock), "Full");
+    EXPECT_FLOAT_EQ(page->getLivesBar()->getPercentage(), 100.0f);
     EXPECT_EQ(UserDataManager::g_nlive, 5);
     EXPECT_EQ(UserDataManager::g_nTime, 3000);
-    EXPECT_FALSE(livesButtonTouchable(page));
-    EXPECT_TRUE(page->getNodeIn(GameMainPage::kLivesButtonBlock)->isVisible());
+    EXPECT_TRUE(livesButtonTouchable(page));
 }
 
 TEST_F(MapLivesTest, LivesAreThePoolInWholeTenMinutes) {
@@ -73,7 +76,7 @@ TEST_F(MapLivesTest, LivesAreThePoolInWholeTenMinutes) {
         const char* timer;
         int poolAfter;
     } cases[] = {{0, "0", "10:00", 1}, {599, "0", "00:01", 600}, {600, "1", "10:00", 601},
-                 {1799, "2", "00:01", 1800}, {-40, "0", "10:00", 1}, {9000, "Full", "", 3000}};
+                 {1799, "2", "00:01", 1800}, {-40, "0", "10:00", 1}, {9000, "5", "Full", 3000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pool);
         UserDataManager::g_nTime = c.pool;
@@ -129,14 +132,19 @@ TEST_F(MapLivesTest, OpenLevelsShowTheirPreviewLockedOnesTheNoticeAndWithoutLive
     EXPECT_TRUE(previews().empty());
 }
 
-TEST_F(MapLivesTest, LivesButtonOpensTheDialogOnlyWhileLivesAreMissing) {
-    shownMap();
-    tap(GameMainPage::kLivesButtonBlock);
-    EXPECT_TRUE(dialogs<LifePage>().empty()) << "full lives";
-    UserDataManager::g_nTime = 2000;
-    step(kSecond);
-    tap(GameMainPage::kLivesButtonBlock);
-    EXPECT_EQ(dialogs<LifePage>().size(), 1u);
+TEST_F(MapLivesTest, LivesButtonOpensTheDialogWithFullLivesToo) {
+    for (const int pool : {3000, 2000}) {
+        SCOPED_TRACE(pool);
+        UserDataManager::g_nTime = pool;
+        shownMap();
+        tap(GameMainPage::kLivesButtonBlock);
+        step(kSecond);
+        ASSERT_EQ(dialogs<LifePage>().size(), 1u);
+        EXPECT_EQ(dialogs<LifePage>()[0]->isFullLives(), pool == 3000);
+        held = nullptr;
+        ui->getPageRoot()->removeAllChildren();
+        step();
+    }
 }
 
 TEST_F(MapLivesTest, SettingsButtonOpensTheSettings) {

@@ -156,10 +156,19 @@ TEST_F(MapProgressTest, TheLastLevelShowsTheComingSoonNoticeOverTheCloud) {
         UserDataManager::g_nPre_Level = available;
         UserDataManager::g_nPreYun_Level = 1700;
         GameMainPage* page = openMap();
-        int notices = 0;
-        for (engine::Node* child : page->getMapContainer()->getChildren())
-            notices += child->getLocalZOrder() == 10001;
-        EXPECT_EQ(notices, available == 1700 ? 1 : 0);
+        const engine::Sprite* cloud = page->getCloud();
+        ASSERT_NE(cloud, nullptr);
+        ASSERT_EQ(cloud->getChildrenCount(), available == 1700 ? 1u : 0u);
+        if (available == 1700) {
+            // On the cloud above its puffy lower edge (a quarter of the way
+            // up the picture from the anchor), and inside the map the view
+            // can show; it fades with the cloud.
+            const engine::Node* notice = cloud->getChildren().front();
+            const engine::Rect onMap = cloud->getNodeToParentTransform().apply(notice->getBoundingBox());
+            EXPECT_GT(onMap.getMinY(), page->getCloudY() - 0.25f * cloud->getContentSize().height);
+            EXPECT_LT(onMap.getMaxY(), page->getScrollView()->getContentSize().height);
+            EXPECT_TRUE(cloud->isCascadeOpacityEnabled());
+        }
         held = nullptr;
         page->removeFromParent();
     }

@@ -257,6 +257,12 @@ inline TAVO_GAME_LIB::UILayer* PageFixture::installUILayer() {
     _ui = TAVO_GAME_LIB::UILayer::create();
     boot->addChild(_ui, 1, 2);
     _ui->getPageRoot()->removeAllChildren();
+    // Entering the scene started the boot logo, which would open the loading
+    // page (and then the cover) over the test's own pages a few seconds on.
+    std::vector<engine::Node*> logo;
+    for (engine::Node* child : _ui->getChildren())
+        if (child != _ui->getPageRoot() && child != _ui->getForeRoot()) logo.push_back(child);
+    for (engine::Node* child : logo) child->removeFromParent();
     return _ui;
 }
 

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Classes/settle/SettleFixture.h"
 #include "base/Tools.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/DrawNode.h"
+#include "engine/text/Label.h"
 #include "pages/LoadingSwitchPage.h"
 
 namespace {
@@ -46,6 +48,37 @@ TEST_F(SelectLevelPageTest, ShowsTheLevelAndItsStarsAndMakesItCurrent) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(isShown(page, SelectLevelPage::kFirstStarBlock + i), i < stars) << i;
         EXPECT_TRUE(UserDataManager::hasSubPage);
         EXPECT_TRUE(called("UM_onEvent uiclick selectlevel"));
+        clearPages();
+    }
+}
+
+TEST_F(SelectLevelPageTest, StatesTheGoalOfTheLevelAndHidesItWithoutALevelFile) {
+    // A level of one target, if the generated set has one in its first
+    // hundred, reads in the singular.
+    int single = 0;
+    for (int level = 1; level <= 100 && single == 0; ++level)
+        if (SelectLevelPage::readTargetCount(level) == 1) single = level;
+    std::vector<int> levels = {12, 4000};  // 4000: no level file
+    if (single) levels.push_back(single);
+    for (const int level : levels) {
+        SCOPED_TRACE(level);
+        const int targets = SelectLevelPage::readTargetCount(level);
+        SelectLevelPage* page = openPreview(level);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->getGoalTargets(), targets);
+        for (const int block : {SelectLevelPage::kGoalWellBlock, SelectLevelPage::kGoalTargetBlock,
+                                SelectLevelPage::kGoalCountBlock, SelectLevelPage::kGoalLineBlock})
+            EXPECT_EQ(isShown(page, block), targets >= 0) << block;
+        if (targets >= 0) {
+            auto* count = dynamic_cast<engine::Label*>(
+                page->getAppendNodeIn(SelectLevelPage::kGoalCountBlock, TAVO_GAME_LIB::UIPage::kAppendedTag));
+            ASSERT_NE(count, nullptr);
+            EXPECT_EQ(count->getString(), "0/" + std::to_string(targets));
+            EXPECT_EQ(textIn(page, SelectLevelPage::kGoalLineBlock),
+                      targets == 1 ? std::string("Free the pine cone!")
+                                   : "Free all " + std::to_string(targets) + " pine cones!");
+        }
+        EXPECT_TRUE(isShown(page, SelectLevelPage::kPlayBlock)) << "the level can still be started";
         clearPages();
     }
 }

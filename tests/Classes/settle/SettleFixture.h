@@ -66,8 +66,9 @@ protected:
 
     // The result page popped up as the play layer does, shown to its end
     // (stars, roll-ups and buttons).
-    TAVO_GAME_LIB::SettlementPage* openResult(const bool win, const int frames = 240) {
-        auto* page = TAVO_GAME_LIB::SettlementPage::create(win);
+    TAVO_GAME_LIB::SettlementPage* openResult(const bool win, const int frames = 240,
+                                              const int failReason = TAVO_GAME_LIB::SettlementPage::kFailUnknown) {
+        auto* page = TAVO_GAME_LIB::SettlementPage::create(win, failReason);
         EXPECT_NE(page, nullptr);
         if (!page) return nullptr;
         ui->popup(page, TAVO_GAME_LIB::SettlementPage::kZOrder, true, false);

@@ -53,15 +53,17 @@ TEST_F(SettleScreenshotTest, TheResultShowsItsStarsScoresAndHearts) {
     const Color4B missing = centre(form, SettlementPage::kFirstStarBlock + 2);
     EXPECT_GT(earned.r + earned.g - 2 * earned.b, missing.r + missing.g - 2 * missing.b + 60);
     for (const int block : {SettlementPage::kLevelNumberBlock, SettlementPage::kScoreBlock, SettlementPage::kBestBlock,
-                            SettlementPage::kContinueBlock, SettlementPage::kReplayBlock, SettlementPage::kHomeBlock})
+                            SettlementPage::kContinueBlock, SettlementPage::kReplayBlock, SettlementPage::kHomeBlock,
+                            SettlementPage::kHomeLabelBlock, SettlementPage::kReplayLabelBlock})
         EXPECT_TRUE(busy(form, block)) << block;
     ui->getPageRoot()->removeAllChildren();
     step();
 
     UserDataManager::g_nlive = 3;
     playedLevel(6, 40);
-    ASSERT_NE(openResult(false), nullptr);
+    ASSERT_NE(openResult(false, 240, SettlementPage::kFailOutOfShots), nullptr);
     save("settle-lost.png");
+    EXPECT_TRUE(busy(form, SettlementPage::kFailReasonBlock)) << "the reason is written";
     // Two spent slots show the empty heart, the third breaks, two stay red.
     const Color4B red = centre(form, SettlementPage::kHeartSlots[4]);
     const Color4B empty = centre(form, SettlementPage::kHeartSlots[0]);

@@ -165,6 +165,42 @@ TEST_F(SettlementPageTest, AWinShowsItsButtonsAndTheRateButtonFromLevelFive) {
     }
 }
 
+TEST_F(SettlementPageTest, TheResultNamesTheLevelAndALossSaysWhy) {
+    const struct {
+        bool win;
+        int reason;
+        const char* title;
+        const char* why;  // nullptr: no reason shown
+    } cases[] = {
+        {true, SettlementPage::kFailUnknown, "Level 6 complete!", nullptr},
+        {true, SettlementPage::kFailOutOfShots, "Level 6 complete!", nullptr},  // a win has no reason
+        {false, SettlementPage::kFailOutOfShots, "Level 6 failed", "Out of shots!"},
+        {false, SettlementPage::kFailTooFewTargets, "Level 6 failed", "Too few pine cones are left to win."},
+        {false, SettlementPage::kFailDeathBubble, "Level 6 failed", "The shot landed next to the death bubble!"},
+        {false, SettlementPage::kFailUnknown, "Level 6 failed", nullptr},
+        {false, 42, "Level 6 failed", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " / " + std::to_string(c.reason));
+        playedLevel(6, c.win ? 250 : 40);
+        SettlementPage* page = openResult(c.win, 240, c.reason);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(textIn(page, SettlementPage::kLevelNumberBlock), c.title);
+        EXPECT_EQ(isShown(page, SettlementPage::kFailReasonBlock), c.why != nullptr);
+        if (c.why) {
+            EXPECT_EQ(textIn(page, SettlementPage::kFailReasonBlock), c.why);
+        }
+        // The round buttons of a win say what they do; a loss has neither.
+        EXPECT_EQ(isShown(page, SettlementPage::kHomeLabelBlock), c.win);
+        EXPECT_EQ(isShown(page, SettlementPage::kReplayLabelBlock), c.win);
+        if (c.win) {
+            EXPECT_EQ(textIn(page, SettlementPage::kHomeLabelBlock), "Home");
+            EXPECT_EQ(textIn(page, SettlementPage::kReplayLabelBlock), "Replay");
+        }
+        clearPages();
+    }
+}
+
 TEST_F(SettlementPageTest, LevelsAboveFiveHundredReportTheirResultInTotal) {
     struct Case {
         bool win;
