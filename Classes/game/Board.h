@@ -248,6 +248,9 @@ public:
     void add_floating_bubble();
     void init_babyheaderUp(const engine::Vec2& cell);
     int check_gameisover() const;
+    // Why a lost level was lost: 1 out of shots, 2 too few targets left to
+    // win, 3 a death bubble; 0 for a level not lost.
+    int lossReason() const;
     void update_bottomlineDown(float layerY);
     void update_bottomlineUp();
     int measureUsedRows() const;

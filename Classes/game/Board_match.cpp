@@ -482,6 +482,17 @@ int Board::check_gameisover() const {
     return shotsLeft > 0 ? 0 : -1;
 }
 
+int Board::lossReason() const {
+    if (levelResult != -1 && !failScheduled) return 0;
+    if (deathStruck) return 3;
+    int targets = 0;
+    for (int row = 0; row <= std::min(usedRows + 4, level_file::kRows - 1); ++row)
+        for (int column = 0; column < grid::kBoardColumns; ++column)
+            if (_level->cells[row][column].occupied && _level->cells[row][column].normalBubbleSubType == kTargetSubType)
+                ++targets;
+    return targets < _level->targetCount - freedTargets ? 2 : 1;
+}
+
 int Board::measureUsedRows() const {
     if (!_hasLevel) return 0;
     const auto rowOccupied = [this](const int row) {

@@ -209,7 +209,10 @@ int GameLayer::check_gameisover() { return board.check_gameisover(); }
 void GameLayer::showResult(const bool win) {
     engine::log("PLAY: level %d %s with score %d; the settlement page opens in its %s mode",
                 UserDataManager::g_nCurrent_level, win ? "won" : "lost", g_nscore, win ? "success" : "failure");
-    if (_hud) _hud->showResult(win);
+    if (!_hud) return;
+    static const PlayHud::Loss kWhy[] = {PlayHud::Loss::None, PlayHud::Loss::OutOfShots, PlayHud::Loss::TooFewTargets,
+                                         PlayHud::Loss::DeathBubble};
+    _hud->showResult(win, win ? PlayHud::Loss::None : kWhy[board.lossReason()]);
 }
 
 void GameLayer::affterTimeToSucess() {

@@ -30,8 +30,10 @@ public:
     virtual void setPlayTouches(bool on) = 0;
     // The board has risen into place: a tap no longer hurries it.
     virtual void boardArrived() = 0;
+    // Why a level was lost, for its result page.
+    enum class Loss { None, OutOfShots, TooFewTargets, DeathBubble };
     // The level is decided: the result page opens over the level.
-    virtual void showResult(bool won) = 0;
+    virtual void showResult(bool won, Loss why) = 0;
     // The booster gift of a gift box (gold or plain); false when it could
     // not open.
     virtual bool openGiftDialog(bool left, bool gold) = 0;

@@ -40,9 +40,16 @@ GameLayer* GameLayerPage::runningGameLayer() {
     return page ? page->getGameLayer() : nullptr;
 }
 
-void GameLayerPage::showResult(const bool won) {
+void GameLayerPage::showResult(const bool won, const Loss why) {
     UILayer* ui = UILayer::getCurrent();
-    SettlementPage* page = ui ? SettlementPage::create(won) : nullptr;
+    int reason = SettlementPage::kFailUnknown;
+    switch (why) {
+        case Loss::OutOfShots: reason = SettlementPage::kFailOutOfShots; break;
+        case Loss::TooFewTargets: reason = SettlementPage::kFailTooFewTargets; break;
+        case Loss::DeathBubble: reason = SettlementPage::kFailDeathBubble; break;
+        case Loss::None: break;
+    }
+    SettlementPage* page = ui ? SettlementPage::create(won, reason) : nullptr;
     if (!page) return;
     ui->popup(page, SettlementPage::kZOrder, true, false);
 }

@@ -68,7 +68,7 @@ public:
     engine::Node* targetCounterNode() const override { return getPandanNode(); }
     void setPlayTouches(bool on) override { setTouchEnable(on); }
     void boardArrived() override { setHurryIntro(false); }
-    void showResult(bool won) override;
+    void showResult(bool won, Loss why) override;
     bool openGiftDialog(bool left, bool gold) override;
     void showHint(int kind) override;
 

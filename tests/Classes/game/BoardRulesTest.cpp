@@ -124,6 +124,14 @@ TEST(BoardRules, TheLastTargetWinsAndTooFewTargetsLose) {
     for (int turn = 0; turn < 5 && lost.board->levelResult == 0; ++turn) lost.land(2 + turn % 2, cellPoint(5, 10));
     EXPECT_EQ(lost.at(1, 4).typeID, kVirusKind);
     EXPECT_EQ(lost.board->levelResult, -1);
+    EXPECT_EQ(lost.board->lossReason(), 2) << "too few targets left";
+
+    Play out(makeLevel({"BB"}, {}));
+    out.board->shotsLeft = 1;
+    out.land(2, cellPoint(3, 3));
+    EXPECT_EQ(out.board->levelResult, -1);
+    EXPECT_EQ(out.board->lossReason(), 1) << "out of shots";
+    EXPECT_EQ(won.board->lossReason(), 0);
 }
 
 TEST(BoardRules, EachSpecialActsOnTheLanding) {
@@ -141,6 +149,7 @@ TEST(BoardRules, EachSpecialActsOnTheLanding) {
          [](const Play& p, const board_outcome::Outcome& o) {
              EXPECT_TRUE(p.board->deathStruck);
              EXPECT_EQ(p.board->levelResult, -1);
+             EXPECT_EQ(p.board->lossReason(), 3);
              EXPECT_EQ(count(o, Step::Death), 1);
          }},
         {"a bomb beside the landing clears its ring",
