@@ -40,7 +40,6 @@ using play_layout::kMoveAimMargin;
 constexpr int kDotsAfterBounce = 5;
 using play_layout::kReloadSec;
 constexpr float kReloadHeight = 20.0f;
-constexpr float kWobbleUnit = 8.4f;
 using play_layout::kWobbleBackSec;
 using play_layout::kWobbleOutSec;
 constexpr float kDotSmall = 0.15f;
@@ -55,7 +54,6 @@ constexpr int kSwapHintFirstLevel = 4;
 constexpr int kSwapHintLastLevel = 6;
 constexpr const char* kSwapSound = "sounds/BubbleSwitch.wav";
 constexpr const char* kRainbowParticle = "lizi/caihongqiu.plist";
-constexpr const char* kPropPicture = "img/yuanhuan.png";
 
 // Colours whose picture the aiming dots borrow; kind 4 only lives on the board
 // but has a picture of its own.
