@@ -420,6 +420,7 @@ void GameLayer::playOutcome() {
                     sprite->removeFromParentAndCleanup(true);
                 }
                 break;
+            case Step::FloatAway: showFloatAway(e); break;
             case Step::PlaceSpecial:
             case Step::PaintSource:
             case Step::Paint: showPlaced(e); break;
