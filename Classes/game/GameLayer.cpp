@@ -389,7 +389,10 @@ void GameLayer::playOutcome() {
     _paint = nullptr;
     for (const board_outcome::Event& e : events) {
         switch (e.step) {
-            case Step::Snap: showSnap(e); break;
+            case Step::Snap:
+                showSnap(e);
+                showLandedAbove(e);
+                break;
             case Step::Reload: showReload(e); break;
             case Step::Wobble: showWobble(e); break;
             case Step::TargetFreed: showTargetFreed(e); break;
