@@ -233,6 +233,25 @@ TEST_F(EndTest, AShotThatLandsAboveTheRowsOnScreenShowsWhereItWent) {
     EXPECT_EQ(layer->getChildByTag(GameLayer::kLandedAboveTag), nullptr);
 }
 
+TEST_F(EndTest, AWinWhoseLastTargetPopsInAGroupDropsTheRestOfTheBoard) {
+    // The blue shot pops the target's group; the seven reds hang from the
+    // top, yet on the win they come down, 120 points each, before the volley.
+    Level level;
+    level.cells = art({"BB.RRRRRRR"});
+    level.cells[0].sub = 51;
+    GameLayer* layer = play(level);
+    ASSERT_NE(layer, nullptr);
+    g_nscore = 0;
+    layer->board.shotsLeft = 0;
+    layer->board.flyKind = 0;
+    layer->condition_collinsion(cellAt(0, 2), layer->shooterBubble);
+    ASSERT_GE(stepUntil([layer] { return layer->getChildByTag(GameLayer::kFallingBubbleTag) != nullptr; }), 0);
+    for (int column = 0; column < 11; ++column) EXPECT_FALSE(model(0, column).occupied) << column;
+    ASSERT_GE(stepUntil([layer] { return layer->resultShown; }), 0);
+    EXPECT_EQ(g_nscore, 2 * 10 + 510 + 7 * 120);
+    EXPECT_TRUE(logged("won with score 1370"));
+}
+
 TEST_F(EndTest, WinWithShotsLeftFiresTheVolleyThenOpensTheResult) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);

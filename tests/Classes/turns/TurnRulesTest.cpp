@@ -318,30 +318,38 @@ TEST_F(TurnRulesTest, ChangerAnchorShowsItsColour) {
 }
 
 TEST_F(TurnRulesTest, ChangerCountsAsOneBubbleOfItsColour) {
-    // A big changer around (2, 4), showing blue; a blue bubble at (2, 6)
-    // touches its cell (2, 5).
+    // A changer anchored at (2, 4), showing blue: the big one covers its six
+    // neighbours, the small one its two lower cells. A blue bubble beside the
+    // changer (at `blue`) and the shot next to it make three with the changer.
+    const std::vector<Cell> big = {{2, 4, kBigChanger, 15}, {1, 3, kBigChanger, 1}, {1, 4, kBigChanger, 1},
+                                   {2, 3, kBigChanger, 1},  {2, 5, kBigChanger, 1}, {3, 3, kBigChanger, 1},
+                                   {3, 4, kBigChanger, 1}};
+    // The small one hangs from two reds.
+    const std::vector<Cell> small = {
+        {2, 4, kSmallChanger, 15}, {3, 3, kSmallChanger, 1}, {3, 4, kSmallChanger, 1}, {1, 3, 1}, {1, 4, 1}};
     struct Case {
         const char* name;
-        bool blueBeside;
-        int landRow, landCol;
+        const std::vector<Cell>* changer;
+        int blue;  // column of the blue bubble in row 2; -1 none
+        int landCol;
         bool pops;
     } const cases[] = {
-        {"two blue bubbles and the changer", true, 2, 7, true},
-        {"one blue bubble and the changer", false, 2, 6, false},
+        {"two blue bubbles and the big changer", &big, 6, 7, true},
+        {"one blue bubble and the big changer", &big, -1, 6, false},
+        {"two blue bubbles and the small changer", &small, 5, 6, true},
+        {"one blue bubble and the small changer", &small, -1, 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Level level;
-        level.cells = {{2, 4, kBigChanger, 15}, {1, 3, kBigChanger, 1}, {1, 4, kBigChanger, 1},
-                       {2, 3, kBigChanger, 1},  {2, 5, kBigChanger, 1}, {3, 3, kBigChanger, 1},
-                       {3, 4, kBigChanger, 1},  {0, 0, 1, kTarget},     {0, 3, 2},
-                       {0, 4, 2}};
-        if (c.blueBeside) level.cells.push_back({2, 6, 0});
+        level.cells = *c.changer;
+        level.cells.insert(level.cells.end(), {{0, 0, 1, kTarget}, {0, 3, 2}, {0, 4, 2}});
+        if (c.blue >= 0) level.cells.push_back({2, c.blue, 0});
         ASSERT_NE(build(level), nullptr);
-        land(0, c.landRow, c.landCol);
+        land(0, 2, c.landCol);
         EXPECT_EQ(!model(2, 4).occupied, c.pops);
-        EXPECT_EQ(!model(2, 5).occupied, c.pops);
-        EXPECT_EQ(!model(c.landRow, c.landCol).occupied, c.pops);
+        EXPECT_EQ(!model(3, 4).occupied, c.pops);
+        EXPECT_EQ(!model(2, c.landCol).occupied, c.pops);
     }
 }
 
