@@ -319,7 +319,7 @@ TEST(BoardRules, TheTurnRulesDrawFromTheColoursOnTheBoardFromTheFirstShotOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Play play(makeLevel({"RRRRRYYRRRR"}, c.specials, 2, 1));
-        EXPECT_EQ(play.board->boardColours.empty(), false) << "known before the first landing";
+        EXPECT_FALSE(play.board->boardColours.empty()) << "known before the first landing";
         play.land(2, cellPoint(1, 5));
         ASSERT_FALSE(play.at(0, 5).occupied) << "the yellows popped";
         const board_outcome::Outcome& landing = play.landing;
