@@ -73,6 +73,10 @@ public:
     static constexpr int kThirdBubbleTag = 9998;
     static constexpr int kNextBubbleTag = 1;
     static constexpr int kFallingBubbleTag = 2;
+    // A balloon rising off the screen, and the marker of a shot that landed
+    // above the rows on screen.
+    static constexpr int kFloatingAwayTag = 7701;
+    static constexpr int kLandedAboveTag = 7702;
     static constexpr int kNoWifiTag = 666;
     static constexpr float kMaxFlySpeed = shot_flight::kMaxSpeed;
     static constexpr float kBoardRiseSpeed = 1219.0f;  // units per second
@@ -541,6 +545,10 @@ private:
     void showDeathPulse(const board_outcome::Event& e);
     void showDeath(const board_outcome::Event& e);
     void showFall(const board_outcome::Event& e);
+    void showFloatAway(const board_outcome::Event& e);
+    // A shot that snapped into a cell above the rows on screen: a marker at
+    // the top edge shows where it went.
+    void showLandedAbove(const board_outcome::Event& e);
     void showPlaced(const board_outcome::Event& e);
     void showCherryThrow(const board_outcome::Event& e);
     void showProduce(const board_outcome::Event& e);

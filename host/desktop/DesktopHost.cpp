@@ -591,7 +591,9 @@ bool DesktopHost::saveScreenshot(const std::string& path) {
 // --- Teardown ----------------------------------------------------------------
 
 void DesktopHost::tearDown() {
-    if (_app && !_options.dumpStatePath.empty() && !writeStateDump(_options.dumpStatePath, _frame)) ++_outputFailures;
+    // Whatever ended the run, even a start that never reached the game: the
+    // dump then shows no page at frame 0, and whoever asked finds a file.
+    if (!_options.dumpStatePath.empty() && !writeStateDump(_options.dumpStatePath, _frame)) ++_outputFailures;
     if (_recorder && !_recorder->write(_options.recordPath, _options.seed, _clockStartSec, _options.level, _frame)) {
         ++_outputFailures;
     }
