@@ -135,7 +135,8 @@ void GameLayer::dismissGoalBanner() {
     // Towards the counter it is about: the goal "goes into" the top bar.
     engine::Vec2 to = card->getPosition() + engine::Vec2(0.0f, 0.3f * visibleSize.height);
     if (engine::Node* counter = _hud ? _hud->targetTitleNode() : nullptr) {
-        if (counter->getParent()) to = convertToNodeSpace(counter->getParent()->convertToWorldSpace(counter->getPosition()));
+        if (const engine::Node* parent = counter->getParent())
+            to = convertToNodeSpace(parent->convertToWorldSpace(counter->getPosition()));
     }
     card->runAction(engine::Sequence::create(
         engine::Spawn::create(engine::MoveTo::create(kGoalLeaveSec, to),

@@ -20,7 +20,8 @@ SettingPage* SettingPage::create() {
 }
 
 SettingPage::SettingPage() : UIPage(kForm, false) {
-    setTouchArea(7, kCloseBlock, kMusicOnBlock, kSoundOnBlock, kMusicOffBlock, kSoundOffBlock, kAimOnBlock, kAimOffBlock);
+    setTouchArea(7, kCloseBlock, kMusicOnBlock, kSoundOnBlock, kMusicOffBlock, kSoundOffBlock, kAimOnBlock,
+                 kAimOffBlock);
 }
 
 void SettingPage::onOpShowReady() {

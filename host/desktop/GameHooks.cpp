@@ -71,8 +71,8 @@ void readStarBar(const GameLayer& layer, GameLayerPage* page, PlayState& s) {
     s.hasStarBar = true;
     const engine::Size size = TAVO_GAME_LIB::UIData::getInstance()->getBlockSize(GameLayerPage::kForm,
                                                                                  GameLayerPage::kProgressBlock);
-    s.starBarRect =
-        boxOf(bar->getNodeToWorldTransform().apply(engine::Rect(-size.width / 2, -size.height / 2, size.width, size.height)));
+    const engine::Rect local(-size.width / 2, -size.height / 2, size.width, size.height);
+    s.starBarRect = boxOf(bar->getNodeToWorldTransform().apply(local));
     const int scores[3] = {g_LevelInfoData ? g_LevelInfoData->star1 : 0, g_LevelInfoData ? g_LevelInfoData->star2 : 0,
                            g_LevelInfoData ? g_LevelInfoData->star3 : 0};
     for (int i = 0; i < 3; ++i) {
@@ -127,6 +127,10 @@ bool readRunningPlayLayer(PlayState& s) {
     // --- end of Boosters
     s.aimAngle = layer->aimAngle;
     for (const LSprite* dot : layer->lineDots) s.aimDotsShown += dot && dot->isVisible() ? 1 : 0;
+    if (grid::isInGrid(grid::rowOf(board.hitCell), grid::columnOf(board.hitCell))) {
+        s.lastLandingRow = grid::rowOf(board.hitCell);
+        s.lastLandingColumn = grid::columnOf(board.hitCell);
+    }
     readAimGhost(*layer, s);
     readStarBar(*layer, page, s);
     readGoalBanner(*layer, s);

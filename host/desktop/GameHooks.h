@@ -47,6 +47,9 @@ struct PlayState {
         float width = 0.0f;
         float height = 0.0f;
     };
+    // The cell the last shot of the level landed in, (-1, -1) before the first.
+    int lastLandingRow = -1;
+    int lastLandingColumn = -1;
     // The aim helper's ghost bubble: the cell it marks while it shows.
     bool aimGhostShown = false;
     int aimGhostRow = -1;

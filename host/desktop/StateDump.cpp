@@ -238,9 +238,13 @@ json boxJson(const PlayState::Box& b) {
 }
 
 // What the play layer shows beside the board: the aim helper's ghost, the
-// star bar's marks and the goal banner (null while there is none).
+// star bar's marks and the goal banner (null while there is none); and where
+// the last shot landed, to hold the ghost to.
 void addPlayScreen(const PlayState& play, json& dump) {
     dump["aimGhost"] = play.aimGhostShown ? json{{"row", play.aimGhostRow}, {"column", play.aimGhostColumn}} : json();
+    dump["lastLanding"] = play.lastLandingRow >= 0
+                              ? json{{"row", play.lastLandingRow}, {"column", play.lastLandingColumn}}
+                              : json();
     if (play.hasStarBar) {
         json marks = json::array();
         for (size_t i = 0; i < play.starMarks.size(); ++i) {

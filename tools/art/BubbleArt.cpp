@@ -562,27 +562,18 @@ void drawShotMark(Canvas &c, const json &p)
     const Ball b = ballOf(c);
     cairo_t *cr = c.cr();
     const Rgb color = paramColor(p, "color", "#40c040");
-    // A wide pill across the bubble's lower half, inside its outline, so it
-    // reads on the bubble it belongs to and leaves the upper part of the
-    // colour symbol in view. A dark rim keeps it apart from a bubble of its
-    // own colour.
-    const double pw = b.r * 1.4, ph = b.r * 0.68, px = b.cx - pw / 2, py = b.cy + b.r * 0.16;
+    // A light pill across the bubble's lower half, inside its outline: it
+    // reads on a bubble of any colour, its own included, and leaves the upper
+    // part of the colour symbol in view. The number takes the badge's colour.
+    const double pw = b.r * 1.36, ph = b.r * 0.72, px = b.cx - pw / 2, py = b.cy + b.r * 0.12;
     c.roundedRectPath(px, py, pw, ph, ph / 2);
-    c.softShadow(0, 1, 1, 0.45);
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, py, 0, py + ph);
-    const Rgb hi = lighten(color, 0.3), lo = darken(color, 0.2);
-    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    c.setColor(darken(color, 0.6));
-    cairo_set_line_width(cr, 3.5);
-    cairo_stroke_preserve(cr);
-    c.setColor({1, 1, 1});
-    cairo_set_line_width(cr, 1.8);
+    c.softShadow(0, 1, 1, 0.5);
+    c.fillVertical(py, py + ph, {1, 1, 1}, {0.86, 0.87, 0.9});
+    c.roundedRectPath(px, py, pw, ph, ph / 2);
+    c.setColor(darken(color, 0.35));
+    cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    c.text(paramString(p, "text", "+3"), b.cx, py + ph / 2, ph * 0.95, {1, 1, 1}, darken(color, 0.65), 2.2);
+    c.text(paramString(p, "text", "+3"), b.cx, py + ph / 2, ph * 0.98, darken(color, 0.1), darken(color, 0.6), 1.2);
 }
 
 void drawPineCone(Canvas &c, const json &)
