@@ -41,7 +41,6 @@ constexpr float kMoveAimMargin = 50.0f;
 constexpr int kDotsAfterBounce = 5;
 constexpr float kReloadSec = 0.3f;
 constexpr float kReloadHeight = 20.0f;
-constexpr float kWobbleUnit = 8.4f;
 constexpr float kWobbleOutSec = 0.2f;
 constexpr float kWobbleBackSec = 0.15f;
 constexpr float kDotSmall = 0.15f;
@@ -56,7 +55,6 @@ constexpr int kSwapHintFirstLevel = 4;
 constexpr int kSwapHintLastLevel = 6;
 constexpr const char* kSwapSound = "sounds/BubbleSwitch.wav";
 constexpr const char* kRainbowParticle = "lizi/caihongqiu.plist";
-constexpr const char* kPropPicture = "img/yuanhuan.png";
 // The aim helper's ghost: faint, breathing a little, over the board's bubbles.
 constexpr const char* kAimGhostKey = "aim_ghost";
 constexpr int kMaxLookAheadFrames = 600;
