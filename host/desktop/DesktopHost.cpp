@@ -37,6 +37,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/MessageBox.h"
+#include "ui/PlayOptions.h"
 
 namespace desktop {
 
@@ -279,6 +280,7 @@ void DesktopHost::setUpBridge() {
 }
 
 bool DesktopHost::launch(void (*nativeInit)()) {
+    if (_options.aimHelper) TAVO_GAME_LIB::PlayOptions::setAimHelperForRun();
     if (nativeInit) nativeInit();
     _app = engine::Application::getInstance();
     if (!_app) {
