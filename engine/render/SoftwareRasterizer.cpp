@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -16,8 +20,30 @@ int boundOf(const float v, const int lo, const int hi) {
     return static_cast<int>(v);
 }
 
-constexpr int kTileRows = 32;
 constexpr unsigned kMaxThreads = 8;
+
+// 64-bit mixing for the tile signatures: each word goes through a
+// multiply-xorshift finaliser before it is folded in, so that structured
+// inputs (neighbouring floats, small counters) still spread over all bits.
+inline uint64_t mixWord(uint64_t h, uint64_t v) {
+    v *= 0xFF51AFD7ED558CCDull;
+    v ^= v >> 33;
+    h = (h ^ v) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+inline uint64_t mixFloats(uint64_t h, const float a, const float b) {
+    uint32_t x;
+    uint32_t y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return mixWord(h, (static_cast<uint64_t>(x) << 32) | y);
+}
+
+inline uint64_t colourWord(const Color4B& c) {
+    return static_cast<uint64_t>(c.r) | (static_cast<uint64_t>(c.g) << 8) | (static_cast<uint64_t>(c.b) << 16) |
+           (static_cast<uint64_t>(c.a) << 24);
+}
 
 inline unsigned mul255(const unsigned a, const unsigned b) {
     const unsigned t = a * b + 128u;
@@ -205,8 +231,21 @@ Plane planeOf(const float* x, const float* y, const float f0, const float f1, co
 
 }  // namespace
 
+unsigned SoftwareRasterizer::usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 SoftwareRasterizer::SoftwareRasterizer(unsigned threads) {
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    // More workers than the cores we may use only take turns and add wake-ups.
+    if (threads == 0) threads = std::clamp(usableCores(), 1u, kMaxThreads);
     for (unsigned i = 1; i < threads; ++i) _workers.emplace_back([this, i] { workerLoop(i); });
 }
 
@@ -221,9 +260,44 @@ SoftwareRasterizer::~SoftwareRasterizer() {
 
 void SoftwareRasterizer::setTarget(uint8_t* pixels, const int widthPx, const int heightPx, const int pitch) {
     _pixels = pixels;
-    _width = widthPx;
-    _height = heightPx;
+    _width = std::max(0, widthPx);
+    _height = std::max(0, heightPx);
     _pitch = pitch;
+    _cols = (_width + kTileW - 1) / kTileW;
+    _rows = (_height + kTileH - 1) / kTileH;
+    _shown.assign(tileCount(), 0);
+    _drawn.assign(tileCount(), 0);
+}
+
+void SoftwareRasterizer::setRetained(const bool retained) {
+    _retained = retained;
+    invalidate();
+}
+
+void SoftwareRasterizer::invalidate() { std::fill(_shown.begin(), _shown.end(), 0); }
+
+void SoftwareRasterizer::retargetTexture(const uint8_t* from, const uint8_t* to) {
+    for (Command& cmd : _commands) {
+        if (cmd.tex == from) cmd.tex = to;
+    }
+}
+
+std::vector<SoftwareRasterizer::ClipRect> SoftwareRasterizer::drawnSinceClear() const {
+    std::vector<ClipRect> out;
+    for (int r = 0; r < _rows; ++r) {
+        int c = 0;
+        while (c < _cols) {
+            if (!_drawn[static_cast<size_t>(r * _cols + c)]) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c < _cols && _drawn[static_cast<size_t>(r * _cols + c)]) ++c;
+            out.push_back(ClipRect{start * kTileW, r * kTileH, std::min(_width, c * kTileW),
+                                   std::min(_height, (r + 1) * kTileH)});
+        }
+    }
+    return out;
 }
 
 void SoftwareRasterizer::clear(const Color4B& colour) {
@@ -232,12 +306,14 @@ void SoftwareRasterizer::clear(const Color4B& colour) {
     _tris.clear();
     _clearPending = true;
     _clearColour = colour;
+    std::fill(_drawn.begin(), _drawn.end(), 0);
 }
 
 void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int textureW, const int textureH,
                                       const bool smooth, const Vertex* vertices, const uint16_t* indices,
                                       const size_t indexCount, const BlendFunc& blend, const ClipRect& clip,
-                                      const float scaleX, const float scaleY, const float heightPx) {
+                                      const float scaleX, const float scaleY, const float heightPx,
+                                      const uint64_t textureKey) {
     if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
     const bool merge = !_commands.empty() && _commands.back().tex == texturePixels &&
                        _commands.back().blend == blend && _commands.back().smooth == smooth &&
@@ -252,8 +328,16 @@ void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int te
         cmd.blend = blend;
         cmd.clip = clip;
         cmd.firstTri = _tris.size();
+        uint64_t h = mixWord(0x5EED, textureKey ? textureKey : reinterpret_cast<uintptr_t>(texturePixels));
+        h = mixWord(h, (static_cast<uint64_t>(static_cast<uint32_t>(textureW)) << 32) | static_cast<uint32_t>(textureH));
+        h = mixWord(h, (static_cast<uint64_t>(smooth) << 16) | (static_cast<uint64_t>(blend.src) << 8) | blend.dst);
+        h = mixWord(h, (static_cast<uint64_t>(static_cast<uint32_t>(clip.x0)) << 32) | static_cast<uint32_t>(clip.y0));
+        h = mixWord(h, (static_cast<uint64_t>(static_cast<uint32_t>(clip.x1)) << 32) | static_cast<uint32_t>(clip.y1));
+        cmd.hash = h;
         _commands.push_back(cmd);
     }
+    const Command& cmd = _commands.back();
+    const uint32_t commandIndex = static_cast<uint32_t>(_commands.size() - 1);
     for (size_t i = 0; i + 2 < indexCount; i += 3) {
         Tri t;
         for (int k = 0; k < 3; ++k) {
@@ -269,31 +353,96 @@ void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int te
         if (!(maxY > minY)) continue;  // flat, or NaN
         t.rowMin = static_cast<int>(std::clamp(std::ceil(minY - 0.5f), 0.0f, static_cast<float>(_height)));
         t.rowMax = static_cast<int>(std::clamp(std::ceil(maxY - 0.5f), 0.0f, static_cast<float>(_height)));
+        t.rowMin = std::max(t.rowMin, clip.y0);
+        t.rowMax = std::min(t.rowMax, clip.y1);
         if (t.rowMin >= t.rowMax) continue;
+        // A pixel is written only where its centre lies inside the triangle;
+        // the extra pixel each side keeps rounding from ever leaving a tile out.
+        const float minX = std::min({t.x[0], t.x[1], t.x[2]});
+        const float maxX = std::max({t.x[0], t.x[1], t.x[2]});
+        t.colMin = boundOf(std::floor(minX) - 1.0f, clip.x0, clip.x1);
+        t.colMax = boundOf(std::ceil(maxX) + 2.0f, clip.x0, clip.x1);
+        if (!(minX == minX) || !(maxX == maxX)) {
+            t.colMin = clip.x0;
+            t.colMax = clip.x1;
+        }
+        if (t.colMin >= t.colMax) continue;
+        t.command = commandIndex;
+        uint64_t h = cmd.hash;
+        for (int k = 0; k < 3; ++k) {
+            h = mixFloats(h, t.x[k], t.y[k]);
+            h = mixFloats(h, t.u[k], t.v[k]);
+            h = mixWord(h, colourWord(t.c[k]));
+        }
+        t.hash = h;
         _tris.push_back(t);
     }
     _commands.back().triCount = _tris.size() - _commands.back().firstTri;
 }
 
 void SoftwareRasterizer::flush() {
-    if (!_pixels || !hasPending()) {
-        _commands.clear();
-        _tris.clear();
-        _clearPending = false;
-        return;
+    if (_pixels && hasPending() && tileCount() > 0) {
+        bin();
+        runTiles();
+    } else {
+        _lastDrawnTiles = 0;
     }
-    runTiles();
     _commands.clear();
     _tris.clear();
     _clearPending = false;
 }
 
+void SoftwareRasterizer::bin() {
+    const size_t tiles = tileCount();
+    _binStart.assign(tiles + 1, 0);
+    for (const Tri& t : _tris) {
+        const int r0 = t.rowMin / kTileH, r1 = (t.rowMax - 1) / kTileH;
+        const int c0 = t.colMin / kTileW, c1 = (t.colMax - 1) / kTileW;
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) ++_binStart[static_cast<size_t>(r * _cols + c) + 1];
+        }
+    }
+    for (size_t i = 0; i < tiles; ++i) _binStart[i + 1] += _binStart[i];
+    _binned.resize(_binStart[tiles]);
+    std::vector<uint32_t> fill(_binStart.begin(), _binStart.end() - 1);
+    for (size_t i = 0; i < _tris.size(); ++i) {
+        const Tri& t = _tris[i];
+        const int r0 = t.rowMin / kTileH, r1 = (t.rowMax - 1) / kTileH;
+        const int c0 = t.colMin / kTileW, c1 = (t.colMax - 1) / kTileW;
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) _binned[fill[static_cast<size_t>(r * _cols + c)]++] = static_cast<uint32_t>(i);
+        }
+    }
+
+    _dirty.clear();
+    for (size_t tile = 0; tile < tiles; ++tile) {
+        const uint32_t b0 = _binStart[tile], b1 = _binStart[tile + 1];
+        if (!_clearPending) {
+            // Drawn over what the tile shows: it no longer matches any signature.
+            if (b0 == b1) continue;
+            _shown[tile] = 0;
+        } else if (_retained) {
+            uint64_t h = mixWord(0xC1EA, colourWord(_clearColour));
+            for (uint32_t i = b0; i < b1; ++i) h = mixWord(h, _tris[_binned[i]].hash);
+            h |= 1;  // 0 means unknown
+            if (h == _shown[tile]) continue;
+            _shown[tile] = h;
+        }
+        _dirty.push_back(static_cast<uint32_t>(tile));
+        _drawn[tile] = 1;
+    }
+    _lastDrawnTiles = _dirty.size();
+}
+
 void SoftwareRasterizer::runTiles() {
-    const int tiles = (_height + kTileRows - 1) / kTileRows;
+    if (_dirty.empty()) return;
+    if (_workers.empty() || _dirty.size() == 1) {
+        for (const uint32_t tile : _dirty) drawTile(tile);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _nextTile = 0;
-        _tileCount = tiles;
         _busy = static_cast<unsigned>(_workers.size());
         ++_generation;
     }
@@ -306,13 +455,13 @@ void SoftwareRasterizer::runTiles() {
 
 void SoftwareRasterizer::drawQueuedTiles() {
     for (;;) {
-        int tile = 0;
+        size_t next = 0;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_nextTile >= _tileCount) return;
-            tile = _nextTile++;
+            if (_nextTile >= _dirty.size()) return;
+            next = _nextTile++;
         }
-        drawTile(tile * kTileRows, std::min(_height, (tile + 1) * kTileRows));
+        drawTile(_dirty[next]);
     }
 }
 
@@ -334,29 +483,36 @@ void SoftwareRasterizer::workerLoop(const unsigned /*index*/) {
     }
 }
 
-void SoftwareRasterizer::drawTile(const int y0, const int y1) const {
+void SoftwareRasterizer::drawTile(const size_t tile) const {
+    const int tx = static_cast<int>(tile % static_cast<size_t>(_cols));
+    const int ty = static_cast<int>(tile / static_cast<size_t>(_cols));
+    const int x0 = tx * kTileW, x1 = std::min(_width, x0 + kTileW);
+    const int y0 = ty * kTileH, y1 = std::min(_height, y0 + kTileH);
     if (_clearPending) {
         uint32_t fill;
         const uint8_t bytes[4] = {_clearColour.r, _clearColour.g, _clearColour.b, _clearColour.a};
         std::memcpy(&fill, bytes, 4);
         for (int y = y0; y < y1; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(_pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch));
-            std::fill(row, row + _width, fill);
+            std::fill(row + x0, row + x1, fill);
         }
     }
-    for (const Command& cmd : _commands) {
-        const int cy0 = std::max(y0, cmd.clip.y0);
-        const int cy1 = std::min(y1, cmd.clip.y1);
-        if (cy0 >= cy1) continue;
-        for (size_t i = 0; i < cmd.triCount; ++i) {
-            const Tri& t = _tris[cmd.firstTri + i];
-            if (t.rowMax <= cy0 || t.rowMin >= cy1) continue;
-            drawTriangle(cmd, t, std::max(cy0, t.rowMin), std::min(cy1, t.rowMax));
-        }
+    for (uint32_t i = _binStart[tile]; i < _binStart[tile + 1]; ++i) {
+        const Tri& t = _tris[_binned[i]];
+        const Command& cmd = _commands[t.command];
+        const int ry0 = std::max(y0, t.rowMin);
+        const int ry1 = std::min(y1, t.rowMax);
+        if (ry0 >= ry1) continue;
+        drawTriangle(cmd, t, ry0, ry1, x0, x1);
     }
 }
 
-void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const int rowMin, const int rowMax) const {
+// Spans are worked out over the command's whole clip and only then cut to
+// the tile's columns [colMin, colMax), stepping the interpolants over the
+// pixels left of the tile exactly as a full-width span would: a pixel comes
+// out the same whichever tiles are drawn.
+void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const int rowMin, const int rowMax,
+                                      const int colMin, const int colMax) const {
     const float area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
     if (!(std::fabs(area) > 1e-9f)) return;  // also rejects NaN
     const float minY = std::min({t.y[0], t.y[1], t.y[2]});
@@ -413,8 +569,10 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
         if (empty) continue;
         const int xs = boundOf(std::ceil(left - 0.5f), cmd.clip.x0, cmd.clip.x1);
         const int xe = boundOf(std::ceil(right - 0.5f), cmd.clip.x0, cmd.clip.x1);
-        if (xs >= xe) continue;
-        uint8_t* d = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch) + static_cast<size_t>(xs) * 4;
+        const int ws = std::max(xs, colMin), we = std::min(xe, colMax);
+        if (ws >= we) continue;
+        const int skip = ws - xs;
+        uint8_t* d = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch) + static_cast<size_t>(ws) * 4;
         const float xc = static_cast<float>(xs) + 0.5f;
         float cr = t.c[0].r, cg = t.c[0].g, cb = t.c[0].b, ca = t.c[0].a;
         if (!uniform) {
@@ -445,8 +603,11 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
             interiorRange(vfx, dvfx, margin, upperBound(texH, bilinear), n, kv0, kv1);
             k0 = std::max(k0, kv0);
             k1 = std::max(k0, std::min(k1, kv1));
+            ufx += dufx * skip;
+            vfx += dvfx * skip;
             const size_t stride = static_cast<size_t>(texW) * 4;
-            for (int k = 0; k < n; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+            const int kEnd = we - xs;
+            for (int k = skip; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) {
                 uint32_t texel;
                 const bool inside = k >= k0 && k < k1;
                 if (bilinear) {
@@ -479,7 +640,17 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
             }
             continue;
         }
-        for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
+        ufx += dufx * skip;
+        vfx += dvfx * skip;
+        if (!uniform) {
+            for (int k = 0; k < skip; ++k) {
+                cr += pc[0].dx;
+                cg += pc[1].dx;
+                cb += pc[2].dx;
+                ca += pc[3].dx;
+            }
+        }
+        for (int x = ws; x < we; ++x, d += 4, ufx += dufx, vfx += dvfx) {
             unsigned vr = t.c[0].r, vg = t.c[0].g, vb = t.c[0].b, va = t.c[0].a;
             if (!uniform) {
                 vr = static_cast<unsigned>(std::clamp(cr, 0.0f, 255.0f));
