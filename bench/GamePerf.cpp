@@ -75,7 +75,7 @@ void quietEngine() {
     engine::Log::setSink([](const std::string&) {});
     engine::installSdlGraphics();
     engine::FileUtils::getInstance()->setAssetRoot(assetRoot().string());
-    engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::NullAudioBackend>(), "null");
+    engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Journal::Off), "null");
 }
 
 bool coverIsOpen() {

@@ -3,6 +3,7 @@
 // adds sound keys this way), and an AnimationState can skip one kind.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 namespace engine::skeleton {
 
 class Skeleton;
+class Skin;
 class EventData;
 class Attachment;
 
@@ -112,6 +114,16 @@ protected:
     std::vector<float> _values;  // keyCount x channels
     std::vector<Curve> _curves;  // keyCount x channels
     int _channels;
+
+private:
+    // The curve's x at the first bisection levels (k / 256), so that the
+    // solver's first eight steps are lookups; made on the curve's first use.
+    static constexpr size_t kSolveTable = 257;
+    using SolveTable = std::array<float, kSolveTable>;
+    float solve(size_t curve, float p, float cx1, float cx2) const;
+    float interpolateWith(const Curve& curve, size_t key, float p, float tau, float v0, float v1) const;
+    float parameterOf(const Curve& curve, size_t key, float p, size_t curveIndex) const;
+    mutable std::vector<std::unique_ptr<SolveTable>> _solveTables;  // per curve
 };
 
 class BoneTimeline : public CurveTimeline {
@@ -167,6 +179,11 @@ private:
     std::vector<float> _times;
     std::vector<std::string> _names;
     std::vector<bool> _clears;
+    // The keys' attachments in the skin they were last looked up for (the
+    // skeleton data's default skin stands behind every skin).
+    std::vector<Attachment*> _resolved;
+    const Skin* _resolvedSkin = nullptr;
+    bool _resolvedValid = false;
 };
 
 class DeformTimeline : public CurveTimeline {
