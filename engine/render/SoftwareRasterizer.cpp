@@ -432,12 +432,27 @@ void SoftwareRasterizer::bin() {
         _drawn[tile] = 1;
     }
     _lastDrawnTiles = _dirty.size();
+    // Neighbouring dirty tiles of a row draw as one run: a triangle across
+    // them is set up once per row of pixels rather than once per tile.
+    _runs.clear();
+    for (size_t i = 0; i < _dirty.size();) {
+        const int row = static_cast<int>(_dirty[i] / static_cast<uint32_t>(_cols));
+        const int c0 = static_cast<int>(_dirty[i] % static_cast<uint32_t>(_cols));
+        int c1 = c0 + 1;
+        ++i;
+        while (i < _dirty.size() && _dirty[i] == _dirty[i - 1] + 1 &&
+               static_cast<int>(_dirty[i] / static_cast<uint32_t>(_cols)) == row) {
+            ++c1;
+            ++i;
+        }
+        _runs.push_back(Run{row, c0, c1});
+    }
 }
 
 void SoftwareRasterizer::runTiles() {
-    if (_dirty.empty()) return;
-    if (_workers.empty() || _dirty.size() == 1) {
-        for (const uint32_t tile : _dirty) drawTile(tile);
+    if (_runs.empty()) return;
+    if (_workers.empty() || _runs.size() == 1) {
+        for (const Run& run : _runs) drawRun(run);
         return;
     }
     {
@@ -458,10 +473,10 @@ void SoftwareRasterizer::drawQueuedTiles() {
         size_t next = 0;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_nextTile >= _dirty.size()) return;
+            if (_nextTile >= _runs.size()) return;
             next = _nextTile++;
         }
-        drawTile(_dirty[next]);
+        drawRun(_runs[next]);
     }
 }
 
@@ -483,11 +498,9 @@ void SoftwareRasterizer::workerLoop(const unsigned /*index*/) {
     }
 }
 
-void SoftwareRasterizer::drawTile(const size_t tile) const {
-    const int tx = static_cast<int>(tile % static_cast<size_t>(_cols));
-    const int ty = static_cast<int>(tile / static_cast<size_t>(_cols));
-    const int x0 = tx * kTileW, x1 = std::min(_width, x0 + kTileW);
-    const int y0 = ty * kTileH, y1 = std::min(_height, y0 + kTileH);
+void SoftwareRasterizer::drawRun(const Run& run) const {
+    const int x0 = run.c0 * kTileW, x1 = std::min(_width, run.c1 * kTileW);
+    const int y0 = run.row * kTileH, y1 = std::min(_height, y0 + kTileH);
     if (_clearPending) {
         uint32_t fill;
         const uint8_t bytes[4] = {_clearColour.r, _clearColour.g, _clearColour.b, _clearColour.a};
@@ -497,8 +510,20 @@ void SoftwareRasterizer::drawTile(const size_t tile) const {
             std::fill(row + x0, row + x1, fill);
         }
     }
-    for (uint32_t i = _binStart[tile]; i < _binStart[tile + 1]; ++i) {
-        const Tri& t = _tris[_binned[i]];
+    // The run's triangles once each, in submission order.
+    thread_local std::vector<uint32_t> tris;
+    tris.clear();
+    const size_t first = static_cast<size_t>(run.row * _cols + run.c0);
+    const size_t last = static_cast<size_t>(run.row * _cols + run.c1);
+    tris.insert(tris.end(), _binned.begin() + _binStart[first], _binned.begin() + _binStart[first + 1]);
+    for (size_t tile = first + 1; tile < last; ++tile) {
+        const size_t mid = tris.size();
+        tris.insert(tris.end(), _binned.begin() + _binStart[tile], _binned.begin() + _binStart[tile + 1]);
+        std::inplace_merge(tris.begin(), tris.begin() + static_cast<std::ptrdiff_t>(mid), tris.end());
+        tris.erase(std::unique(tris.begin(), tris.end()), tris.end());
+    }
+    for (const uint32_t index : tris) {
+        const Tri& t = _tris[index];
         const Command& cmd = _commands[t.command];
         const int ry0 = std::max(y0, t.rowMin);
         const int ry1 = std::min(y1, t.rowMax);

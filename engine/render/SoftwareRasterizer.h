@@ -99,7 +99,10 @@ private:
     };
 
     void bin();
-    void drawTile(size_t tile) const;
+    struct Run {
+        int row = 0, c0 = 0, c1 = 0;  // tiles [c0, c1) of one row
+    };
+    void drawRun(const Run& run) const;
     void drawTriangle(const Command& cmd, const Tri& t, int y0, int y1, int x0, int x1) const;
     // Takes and draws tiles of the current frame until none is left; the
     // calling thread and every worker run it.
@@ -118,7 +121,8 @@ private:
     // Triangles by tile, in submission order (offsets into _binned).
     std::vector<uint32_t> _binStart;
     std::vector<uint32_t> _binned;
-    std::vector<uint32_t> _dirty;  // tiles this flush draws
+    std::vector<uint32_t> _dirty;  // tiles this flush draws, ascending
+    std::vector<Run> _runs;        // the same, as runs of neighbours
     // What each tile of the picture shows (0 = unknown), and whether this
     // frame wrote it.
     std::vector<uint64_t> _shown;
