@@ -61,6 +61,10 @@ def steer_peer(pid, stop):
             break
         time.sleep(0.2)
     if window:
+        # Without a window manager the keyboard follows the pointer (the
+        # server's default focus): keys reach the peer only while the pointer
+        # is over its window, whatever focus was asked for.
+        subprocess.run(["xdotool", "mousemove", "--window", window, "320", "240"], capture_output=True)
         subprocess.run(["xdotool", "windowfocus", window], capture_output=True)
     step = 0
     while not stop.is_set():

@@ -267,6 +267,8 @@ void SoftwareRasterizer::setTarget(uint8_t* pixels, const int widthPx, const int
     _rows = (_height + kTileH - 1) / kTileH;
     _shown.assign(tileCount(), 0);
     _drawn.assign(tileCount(), 0);
+    _kept.assign(tileCount() * kTileW * kTileH * 4, 0);
+    invalidate();
 }
 
 void SoftwareRasterizer::setRetained(const bool retained) {
@@ -274,7 +276,13 @@ void SoftwareRasterizer::setRetained(const bool retained) {
     invalidate();
 }
 
-void SoftwareRasterizer::invalidate() { std::fill(_shown.begin(), _shown.end(), 0); }
+void SoftwareRasterizer::invalidate() {
+    std::fill(_shown.begin(), _shown.end(), 0);
+    _keptHash.assign(tileCount(), 0);
+    _keptCount.assign(tileCount(), 0);
+    _lastStart.assign(tileCount() + 1, 0);
+    _lastHashes.clear();
+}
 
 void SoftwareRasterizer::retargetTexture(const uint8_t* from, const uint8_t* to) {
     for (Command& cmd : _commands) {
@@ -415,6 +423,9 @@ void SoftwareRasterizer::bin() {
     }
 
     _dirty.clear();
+    const bool layered = _retained && _clearPending;
+    _restoreFrom.assign(tiles, kNone);
+    _keepAt.assign(tiles, kNone);
     for (size_t tile = 0; tile < tiles; ++tile) {
         const uint32_t b0 = _binStart[tile], b1 = _binStart[tile + 1];
         if (!_clearPending) {
@@ -428,8 +439,23 @@ void SoftwareRasterizer::bin() {
             if (h == _shown[tile]) continue;
             _shown[tile] = h;
         }
+        if (layered) planTile(tile, b0, b1);
         _dirty.push_back(static_cast<uint32_t>(tile));
         _drawn[tile] = 1;
+    }
+    if (layered) {
+        // This frame's signatures become the last frame's, for every tile.
+        _nextStart.resize(tiles + 1);
+        _nextHashes.resize(_binned.size());
+        for (size_t i = 0; i < _binned.size(); ++i) _nextHashes[i] = _tris[_binned[i]].hash;
+        std::copy(_binStart.begin(), _binStart.end(), _nextStart.begin());
+        std::swap(_nextHashes, _lastHashes);
+        std::swap(_nextStart, _lastStart);
+    } else {
+        // A frame drawn over the old picture: what the tiles held before is gone.
+        std::fill(_keptHash.begin(), _keptHash.end(), 0);
+        _lastStart.assign(tiles + 1, 0);
+        _lastHashes.clear();
     }
     _lastDrawnTiles = _dirty.size();
     // Neighbouring dirty tiles of a row draw as one run: a triangle across
@@ -446,6 +472,47 @@ void SoftwareRasterizer::bin() {
             ++i;
         }
         _runs.push_back(Run{row, c0, c1});
+    }
+}
+
+void SoftwareRasterizer::planTile(const size_t tile, const uint32_t b0, const uint32_t b1) {
+    const uint32_t count = b1 - b0;
+    uint64_t h = mixWord(0xC1EA, colourWord(_clearColour));
+    // The kept copy still holds this frame's first layers?
+    uint32_t from = 0;
+    if (_keptHash[tile] != 0 && _keptCount[tile] <= count) {
+        uint64_t k = h;
+        for (uint32_t i = 0; i < _keptCount[tile]; ++i) k = mixWord(k, _tris[_binned[b0 + i]].hash);
+        if ((k | 1) == _keptHash[tile]) from = _keptCount[tile];
+    }
+    if (from > 0) _restoreFrom[tile] = from < count ? _binned[b0 + from] : kEnd;
+    // The layers that did not change since the last frame are likely to stay:
+    // keep the tile as they leave it, when that is more than the copy holds.
+    const uint32_t l0 = _lastStart[tile], l1 = _lastStart[tile + 1];
+    uint32_t same = 0;
+    while (same < count && same < l1 - l0 && _lastHashes[l0 + same] == _tris[_binned[b0 + same]].hash) ++same;
+    if (same > from) {
+        for (uint32_t i = 0; i < same; ++i) h = mixWord(h, _tris[_binned[b0 + i]].hash);
+        _keptHash[tile] = h | 1;
+        _keptCount[tile] = same;
+        _keepAt[tile] = same < count ? _binned[b0 + same] : kEnd;
+    }
+}
+
+void SoftwareRasterizer::copyTile(const size_t tile, const bool toKept) const {
+    const int col = static_cast<int>(tile % static_cast<size_t>(_cols)), row = static_cast<int>(tile / static_cast<size_t>(_cols));
+    const int x0 = col * kTileW, y0 = row * kTileH;
+    const int w = std::min(_width - x0, kTileW), h = std::min(_height - y0, kTileH);
+    // Written by one thread only: each tile belongs to one run.
+    uint8_t* kept = _kept.data() + tile * static_cast<size_t>(kTileW * kTileH * 4);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* picture = _pixels + static_cast<size_t>(y0 + y) * static_cast<size_t>(_pitch) + static_cast<size_t>(x0) * 4;
+        uint8_t* copy = kept + static_cast<size_t>(y) * kTileW * 4;
+        if (toKept) {
+            std::memcpy(copy, picture, static_cast<size_t>(w) * 4);
+        } else {
+            std::memcpy(picture, copy, static_cast<size_t>(w) * 4);
+        }
     }
 }
 
@@ -501,20 +568,28 @@ void SoftwareRasterizer::workerLoop(const unsigned /*index*/) {
 void SoftwareRasterizer::drawRun(const Run& run) const {
     const int x0 = run.c0 * kTileW, x1 = std::min(_width, run.c1 * kTileW);
     const int y0 = run.row * kTileH, y1 = std::min(_height, y0 + kTileH);
+    const size_t first = static_cast<size_t>(run.row * _cols + run.c0);
+    const size_t last = static_cast<size_t>(run.row * _cols + run.c1);
+    const bool layered = _retained && _clearPending;
     if (_clearPending) {
         uint32_t fill;
         const uint8_t bytes[4] = {_clearColour.r, _clearColour.g, _clearColour.b, _clearColour.a};
         std::memcpy(&fill, bytes, 4);
-        for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(_pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch));
-            std::fill(row + x0, row + x1, fill);
+        for (size_t tile = first; tile < last; ++tile) {
+            if (layered && _restoreFrom[tile] != kNone) {
+                copyTile(tile, false);
+                continue;
+            }
+            const int tx0 = static_cast<int>(tile - first) * kTileW + x0, tx1 = std::min(x1, tx0 + kTileW);
+            for (int y = y0; y < y1; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(_pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch));
+                std::fill(row + tx0, row + tx1, fill);
+            }
         }
     }
     // The run's triangles once each, in submission order.
     thread_local std::vector<uint32_t> tris;
     tris.clear();
-    const size_t first = static_cast<size_t>(run.row * _cols + run.c0);
-    const size_t last = static_cast<size_t>(run.row * _cols + run.c1);
     tris.insert(tris.end(), _binned.begin() + _binStart[first], _binned.begin() + _binStart[first + 1]);
     for (size_t tile = first + 1; tile < last; ++tile) {
         const size_t mid = tris.size();
@@ -522,13 +597,53 @@ void SoftwareRasterizer::drawRun(const Run& run) const {
         std::inplace_merge(tris.begin(), tris.begin() + static_cast<std::ptrdiff_t>(mid), tris.end());
         tris.erase(std::unique(tris.begin(), tris.end()), tris.end());
     }
+    if (!layered) {
+        for (const uint32_t index : tris) {
+            const Tri& t = _tris[index];
+            const int ry0 = std::max(y0, t.rowMin);
+            const int ry1 = std::min(y1, t.rowMax);
+            if (ry0 >= ry1) continue;
+            drawTriangle(_commands[t.command], t, ry0, ry1, x0, x1);
+        }
+        return;
+    }
+    // Triangle indices rise through `tris`: a tile restored from its copy
+    // takes part from its first own triangle after the copy on, and is
+    // copied again just before the triangle its new copy stops at.
     for (const uint32_t index : tris) {
+        for (size_t tile = first; tile < last; ++tile) {
+            if (_keepAt[tile] != kNone && _keepAt[tile] != kEnd && _keepAt[tile] <= index) {
+                copyTile(tile, true);
+                _keepAt[tile] = kNone;
+            }
+        }
         const Tri& t = _tris[index];
-        const Command& cmd = _commands[t.command];
         const int ry0 = std::max(y0, t.rowMin);
         const int ry1 = std::min(y1, t.rowMax);
         if (ry0 >= ry1) continue;
-        drawTriangle(cmd, t, ry0, ry1, x0, x1);
+        // Neighbouring tiles that draw this triangle, as one stretch each.
+        size_t tile = first;
+        while (tile < last) {
+            const auto drawsIt = [&](const size_t k) {
+                const uint32_t from = _restoreFrom[k];
+                return from == kNone || (from != kEnd && from <= index);
+            };
+            if (!drawsIt(tile)) {
+                ++tile;
+                continue;
+            }
+            const size_t start = tile;
+            while (tile < last && drawsIt(tile)) ++tile;
+            const int sx0 = x0 + static_cast<int>(start - first) * kTileW;
+            const int sx1 = std::min(x1, x0 + static_cast<int>(tile - first) * kTileW);
+            drawTriangle(_commands[t.command], t, ry0, ry1, sx0, sx1);
+        }
+    }
+    for (size_t tile = first; tile < last; ++tile) {
+        if (_keepAt[tile] != kNone) {
+            copyTile(tile, true);
+            _keepAt[tile] = kNone;
+        }
     }
 }
 

@@ -8,6 +8,10 @@
 // Retained mode keeps the picture between frames and redraws only the tiles
 // whose recorded content (every triangle, texture version, blend, clip and
 // the clear colour that reach the tile) differs from what the picture holds.
+// A tile that must be redrawn but whose first layers are the same as the
+// frame before (a background under swaying grass) starts from a copy of the
+// tile as those layers left it, kept from an earlier frame, and draws only
+// the layers above.
 #pragma once
 
 #include <condition_variable>
@@ -99,6 +103,10 @@ private:
     };
 
     void bin();
+    // Picks, for a tile about to be redrawn, where it starts (its kept copy,
+    // if still valid) and where to keep a new copy.
+    void planTile(size_t tile, uint32_t b0, uint32_t b1);
+    void copyTile(size_t tile, bool toKept) const;
     struct Run {
         int row = 0, c0 = 0, c1 = 0;  // tiles [c0, c1) of one row
     };
@@ -127,6 +135,23 @@ private:
     // frame wrote it.
     std::vector<uint64_t> _shown;
     std::vector<uint8_t> _drawn;
+
+    // Per tile: the triangle signatures of the last frame (offsets in
+    // _lastStart), and a copy of the tile after its first `_keptCount`
+    // triangles, whose signatures fold into `_keptHash` (0 = no copy).
+    std::vector<uint64_t> _lastHashes, _nextHashes;
+    std::vector<uint32_t> _lastStart, _nextStart;
+    std::vector<uint64_t> _keptHash;
+    std::vector<uint32_t> _keptCount;
+    mutable std::vector<uint8_t> _kept;  // kTileW x kTileH RGBA per tile
+    // For this flush: the first triangle (by index into _tris) the tile
+    // draws (everything before comes from its copy; kNone: none), and the
+    // triangle before which a new copy is taken (kNone: none; kEnd: after
+    // the last one).
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr uint32_t kEnd = 0xFFFFFFFEu;
+    std::vector<uint32_t> _restoreFrom;
+    mutable std::vector<uint32_t> _keepAt;
     bool _retained = false;
     size_t _lastDrawnTiles = 0;
 

@@ -67,7 +67,10 @@ unsigned NullAudioBackend::playEffect(const std::string& path, const bool loop, 
     c.gain = gain;
     c.id = _nextId++;
     record(c);
-    _live.insert(c.id);
+    // Without a journal nobody looks back at a one-shot sound, and a game
+    // plays hundreds of thousands of them: only loops (which are stopped
+    // by hand) stay live.
+    if (_recording || loop) _live.insert(c.id);
     return c.id;
 }
 

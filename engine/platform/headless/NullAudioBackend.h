@@ -67,7 +67,8 @@ public:
     float effectsVolume() const { return _effectsVolume; }
     bool isPreloaded(const std::string& path) const { return _preloaded.count(path) != 0; }
     // Ids played and neither stopped nor cut by stopAllEffects. Nothing ends
-    // by itself here: a silent sound has no length.
+    // by itself here: a silent sound has no length. Without a journal only
+    // looping sounds are kept: a one-shot one counts as over at once.
     const std::set<unsigned>& liveEffects() const { return _live; }
 
 private:

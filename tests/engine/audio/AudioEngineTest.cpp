@@ -225,6 +225,10 @@ TEST(NullAudioBackendJournal, TableEntryKeepsNoJournalButKeepsState) {
     }
     EXPECT_TRUE(quiet->calls().empty());
     EXPECT_EQ(recording.calls().size(), 5u);
+    // One-shot sounds are never stopped by the game: without a journal they
+    // must not pile up as live ones.
+    for (int i = 0; i < 1000; ++i) quiet->playEffect("c.ogg", false, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(quiet->liveEffects().size(), 1u);
 }
 
 }  // namespace
