@@ -163,6 +163,23 @@ inline uint32_t bilinear32(const uint8_t* p00, const uint8_t* p10, const uint8_t
     return bilinear32(upper, lower, fx, fy);
 }
 
+// The filtered texel as four 16-bit lanes (each 0..255).
+inline U16x4 bilinear16(const uint8_t* r0, const uint8_t* r1, const uint16_t fx, const uint16_t fy) {
+    U8x8 a;
+    U8x8 b;
+    std::memcpy(&a, r0, 8);
+    std::memcpy(&b, r1, 8);
+    const U16x8 top = __builtin_convertvector(a, U16x8);
+    const U16x8 bottom = __builtin_convertvector(b, U16x8);
+    const U16x8 v = (top * static_cast<uint16_t>(256 - fy) + bottom * fy) >> 8;
+    const uint16_t gx = static_cast<uint16_t>(256 - fx);
+    const U16x8 w = {gx, gx, gx, gx, fx, fx, fx, fx};
+    const U16x8 h = v * w;
+    const U16x4 left = __builtin_shufflevector(h, h, 0, 1, 2, 3);
+    const U16x4 right = __builtin_shufflevector(h, h, 4, 5, 6, 7);
+    return (left + right) >> 8;
+}
+
 inline uint32_t bilinear32(const uint8_t* r0, const uint8_t* r1, const uint16_t fx, const uint16_t fy) {
     U8x8 a;
     U8x8 b;
@@ -215,6 +232,75 @@ void interiorRange(const int64_t f0, const int64_t df, const int64_t lo, const i
 int64_t upperBound(const int size, const bool bilinear) {
     const int64_t s = static_cast<int64_t>(size);
     return bilinear ? ((s - 1) << 16) + 32767 : (s << 16) - 1;
+}
+
+// The pixels of a fast span whose texel reads need no clamping, with the
+// choices made once per span rather than per pixel. Same arithmetic as the
+// general loop in drawTriangle, so the same pixels.
+template <bool kBilinear, bool kAdditive, bool kWhite>
+void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t stride, int64_t ufx, int64_t vfx,
+                  const int64_t dufx, const int64_t dvfx, const Color4B tint) {
+    if (kBilinear && kAdditive) {
+        // Tint and additive blend on the filter's 16-bit lanes: every step
+        // stays below 65536, so the lanes give what mul255 and add32 give.
+        const U16x4 tint16 = {tint.r, tint.g, tint.b, tint.a};
+        for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+            const int64_t su = ufx - 32768, sv = vfx - 32768;
+            const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
+            const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            U16x4 c = bilinear16(r0, r0 + stride, fx, fy);
+            if (!kWhite) {
+                c = c * tint16 + 128;
+                c = (c + (c >> 8)) >> 8;
+            }
+            const uint16_t a = c[3];
+            if (a == 0) continue;
+            const uint16_t w = static_cast<uint16_t>(a + (a >> 7));
+            U8x4 dst8;
+            std::memcpy(&dst8, d, 4);
+            const U16x4 dst = __builtin_convertvector(dst8, U16x4);
+            U16x4 sum = dst + ((c * w) >> 8);
+            const U16x4 top = {255, 255, 255, 255};
+            sum = sum > top ? top : sum;
+            sum[3] = dst[3];
+            const U8x4 out = __builtin_convertvector(sum, U8x4);
+            std::memcpy(d, &out, 4);
+        }
+        return;
+    }
+    for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+        uint32_t texel;
+        if (kBilinear) {
+            const int64_t su = ufx - 32768, sv = vfx - 32768;
+            const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
+            const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            texel = bilinear32(r0, r0 + stride, fx, fy);
+        } else {
+            texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
+        }
+        if (!kWhite) {
+            texel = mul255(texel & 0xFFu, tint.r) | (mul255((texel >> 8) & 0xFFu, tint.g) << 8) |
+                    (mul255((texel >> 16) & 0xFFu, tint.b) << 16) | (mul255(texel >> 24, tint.a) << 24);
+        }
+        const unsigned a = texel >> 24;
+        if (a == 0) continue;
+        if (kAdditive) {
+            store32(d, add32(texel, load32(d)));
+        } else {
+            store32(d, a == 255 ? texel : over32(texel, load32(d)));
+        }
+    }
+}
+
+using InteriorSpan = void (*)(uint8_t*, int, const uint8_t*, size_t, int64_t, int64_t, int64_t, int64_t, Color4B);
+
+InteriorSpan interiorSpanFor(const bool bilinear, const bool additive, const bool white) {
+    static const InteriorSpan table[8] = {
+        interiorSpan<false, false, false>, interiorSpan<false, false, true>, interiorSpan<false, true, false>,
+        interiorSpan<false, true, true>,   interiorSpan<true, false, false>,  interiorSpan<true, false, true>,
+        interiorSpan<true, true, false>,   interiorSpan<true, true, true>,
+    };
+    return table[(bilinear ? 4 : 0) | (additive ? 2 : 0) | (white ? 1 : 0)];
 }
 
 struct Plane {
@@ -689,6 +775,7 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const bool fastAlpha = textured && uniform && (mode == Mode::Alpha || mode == Mode::Additive);
     const bool additive = mode == Mode::Additive;
     const bool white = t.c[0] == Color4B::WHITE;
+    const InteriorSpan interior = interiorSpanFor(bilinear, additive, white);
 
     for (int y = ry0; y < ry1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
@@ -748,6 +835,16 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
             const size_t stride = static_cast<size_t>(texW) * 4;
             const int kEnd = we - xs;
             for (int k = skip; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+                if (k >= k0 && k < k1) {
+                    // The run of pixels inside the texture, in one go.
+                    const int count = std::min(k1, kEnd) - k;
+                    interior(d, count, tex, stride, ufx, vfx, dufx, dvfx, t.c[0]);
+                    d += static_cast<size_t>(count - 1) * 4;
+                    ufx += dufx * (count - 1);
+                    vfx += dvfx * (count - 1);
+                    k += count - 1;
+                    continue;
+                }
                 uint32_t texel;
                 const bool inside = k >= k0 && k < k1;
                 if (bilinear) {
