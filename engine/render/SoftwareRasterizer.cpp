@@ -268,6 +268,37 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
         }
         return;
     }
+    if (kBilinear) {
+        // The same for "over": each channel's s * w + d * (256 - w) stays
+        // below 65536, as in over32's packed lanes.
+        const U16x4 tint16 = {tint.r, tint.g, tint.b, tint.a};
+        for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+            const int64_t su = ufx - 32768, sv = vfx - 32768;
+            const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
+            const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            U16x4 c = bilinear16(r0, r0 + stride, fx, fy);
+            if (!kWhite) {
+                c = c * tint16 + 128;
+                c = (c + (c >> 8)) >> 8;
+            }
+            const uint16_t a = c[3];
+            if (a == 0) continue;
+            if (a == 255) {
+                const U8x4 out = __builtin_convertvector(c, U8x4);
+                std::memcpy(d, &out, 4);
+                continue;
+            }
+            const uint16_t w = static_cast<uint16_t>(a + (a >> 7));
+            U8x4 dst8;
+            std::memcpy(&dst8, d, 4);
+            const U16x4 dst = __builtin_convertvector(dst8, U16x4);
+            U16x4 out16 = (c * w + dst * static_cast<uint16_t>(256 - w)) >> 8;
+            out16[3] = static_cast<uint16_t>(std::min(255, a + ((dst[3] * (256 - w)) >> 8)));
+            const U8x4 out = __builtin_convertvector(out16, U8x4);
+            std::memcpy(d, &out, 4);
+        }
+        return;
+    }
     for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
         uint32_t texel;
         if (kBilinear) {
