@@ -6,6 +6,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/texture/SpriteFrameCache.h"
+#include "engine/texture/TextureCache.h"
 #include "media/SoundEffectManager.h"
 #include "pages/FengMianPage.h"
 #include "pages/LoadingPage.h"
@@ -62,6 +63,11 @@ bool DataManager::init() {
             ResourceDataCache::getInstance()->prefetchEncryptImage(picture.c_str(), picture.c_str());
     }
     TMXTiledMapManager::getInstance()->prefetchAll();
+    // The play page's own pictures (its background above all) would decode
+    // on the main thread when the first level opens: they decode meanwhile too.
+    for (const char* picture : {"background/World_01_BkgV2.jpg", "img/board.png", "img/paotaihe.png",
+                                "img/paotong.png", "img/yuanhuan.png", "img/star2.png", "img/sehngzi.png"})
+        engine::TextureCache::getInstance()->prefetch(picture, engine::FileUtils::getInstance()->getDataFromFile(picture));
     step(kTextsFile, requireBootFile(kTextsFile) && I18NEngine::getInstance()->load(kTextsFile));
     step(kActionTemplateFile,
          requireBootFile(kActionTemplateFile) && KeluActionManager::getInstance()->load(kActionTemplateFile));
