@@ -31,14 +31,31 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
+bool isPoseKind(const int kind) {
+    switch (kind) {
+        case kTimelineRotate:
+        case kTimelineTranslate:
+        case kTimelineScale:
+        case kTimelineShear:
+        case kTimelineAttachment:
+        case kTimelineColor:
+        case kTimelineDeform:
+        case kTimelineDrawOrder:
+        case kTimelineTwoColor: return true;
+        default: return false;
+    }
+}
+
 void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<const Event*>* events,
-                      float alpha, int skippedKind) const {
+                      float alpha, int skippedKind, const TimelinePart part) const {
     if (loop && _duration > 0.0f) {
         time = std::fmod(time, _duration);
         if (lastTime > 0.0f) lastTime = std::fmod(lastTime, _duration);
     }
     for (const auto& timeline : _timelines) {
-        if (timeline->getKind() == skippedKind) continue;
+        const int kind = timeline->getKind();
+        if (kind == skippedKind) continue;
+        if (part != TimelinePart::All && isPoseKind(kind) != (part == TimelinePart::Pose)) continue;
         timeline->apply(skeleton, lastTime, time, events, alpha);
     }
 }

@@ -60,6 +60,12 @@ public:
     virtual float getLastKeyTime() const = 0;
 };
 
+// Which timelines an apply runs: all, only those that pose the skeleton
+// (bones, slots, attachments, deform, draw order), or only the others (event
+// keys, the game's sounds, any kind added outside the loader).
+enum class TimelinePart { All, Pose, Events };
+bool isPoseKind(int kind);
+
 class Animation {
 public:
     Animation(std::string name, float durationSec) : _name(std::move(name)), _duration(durationSec) {}
@@ -75,7 +81,7 @@ public:
     // Applies every timeline except those of `skippedKind` (-1 = none). With
     // `loop` the times are folded into the duration first.
     void apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<const Event*>* events,
-               float alpha, int skippedKind = -1) const;
+               float alpha, int skippedKind = -1, TimelinePart part = TimelinePart::All) const;
 
 private:
     std::string _name;
