@@ -1,6 +1,7 @@
 #include "engine/render/SoftwareRasterizer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -635,10 +636,25 @@ void SoftwareRasterizer::copyTile(const size_t tile, const bool toKept) const {
 
 void SoftwareRasterizer::runTiles() {
     if (_runs.empty()) return;
-    if (_workers.empty() || _runs.size() == 1) {
+    // Workers cost CPU of their own (wake-ups, caches shared between
+    // threads, about a fifth more on a typical page): a frame that the
+    // calling thread draws well within a 60 Hz frame is drawn by it alone.
+    // The cost of a tile is learnt from the frames drawn, alone or not.
+    const auto start = std::chrono::steady_clock::now();
+    const double tiles = static_cast<double>(_dirty.size());
+    const bool alone = _workers.empty() || _runs.size() == 1 || tiles * _tileMs < kAloneMs;
+    if (alone) {
         for (const Run& run : _runs) drawRun(run);
-        return;
+    } else {
+        runOnWorkers();
     }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // On workers the frame's wall time times the threads bounds its cost from above.
+    const double perTile = (alone ? ms : ms * static_cast<double>(threadCount())) / tiles;
+    _tileMs = _tileMs <= 0.0 ? perTile : 0.75 * _tileMs + 0.25 * perTile;
+}
+
+void SoftwareRasterizer::runOnWorkers() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _nextTile = 0;

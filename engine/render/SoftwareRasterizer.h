@@ -117,6 +117,7 @@ private:
     void drawQueuedTiles();
     void workerLoop(unsigned index);
     void runTiles();
+    void runOnWorkers();
 
     uint8_t* _pixels = nullptr;
     int _width = 0, _height = 0, _pitch = 0;
@@ -154,6 +155,10 @@ private:
     mutable std::vector<uint32_t> _keepAt;
     bool _retained = false;
     size_t _lastDrawnTiles = 0;
+    // Frames whose tiles cost less than this on one thread are drawn on the
+    // caller's thread alone; `_tileMs` is the learnt cost of a tile.
+    static constexpr double kAloneMs = 4.0;
+    double _tileMs = 0.0;
 
     // Worker pool: tiles are handed out by an atomic-free counter under the mutex.
     std::vector<std::thread> _workers;
