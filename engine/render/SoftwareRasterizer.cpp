@@ -300,6 +300,32 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
         }
         return;
     }
+    if (!kBilinear && !kAdditive && kWhite && dufx == 65536 && dvfx == 0) {
+        // A picture drawn at its own size: texels side by side in one row.
+        // Four opaque ones in a row are copied as they are.
+        const uint8_t* src = tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4;
+        int k = 0;
+        for (; k + 4 <= count; k += 4, d += 16, src += 16) {
+            uint32_t q[4];
+            std::memcpy(q, src, 16);
+            if ((q[0] & q[1] & q[2] & q[3]) >> 24 == 255) {
+                std::memcpy(d, q, 16);
+                continue;
+            }
+            for (int i = 0; i < 4; ++i) {
+                const unsigned a = q[i] >> 24;
+                if (a == 0) continue;
+                store32(d + 4 * i, a == 255 ? q[i] : over32(q[i], load32(d + 4 * i)));
+            }
+        }
+        for (; k < count; ++k, d += 4, src += 4) {
+            const uint32_t texel = load32(src);
+            const unsigned a = texel >> 24;
+            if (a == 0) continue;
+            store32(d, a == 255 ? texel : over32(texel, load32(d)));
+        }
+        return;
+    }
     for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
         uint32_t texel;
         if (kBilinear) {
