@@ -109,27 +109,12 @@ struct SdlWindowRenderBackend::Impl {
         // Nothing changed: the window already shows this frame.
         if (shown.empty()) return;
         const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
-        // The usual window format takes a swap of red and blue, which a
-        // plain loop does several times faster than SDL's general converter.
-        const Uint32 format = surface->format->format;
-        const bool swapRedBlue = SDL_BYTEORDER == SDL_LIL_ENDIAN &&
-                                 (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
         for (const SDL_Rect& r : shown) {
             const uint8_t* src = frame.data() + (static_cast<size_t>(r.y) * static_cast<size_t>(frameW) + r.x) * 4;
             uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
                            static_cast<size_t>(r.x) * surface->format->BytesPerPixel;
-            if (!swapRedBlue) {
-                SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, src, frameW * 4, format, dst, surface->pitch);
-                continue;
-            }
-            for (int y = 0; y < r.h; ++y) {
-                const auto* in = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * frameW * 4);
-                auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * surface->pitch);
-                for (int x = 0; x < r.w; ++x) {
-                    const uint32_t p = in[x];
-                    out[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-                }
-            }
+            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, src, frameW * 4, surface->format->format, dst,
+                              surface->pitch);
         }
         if (locked) SDL_UnlockSurface(surface);
         if (SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size())) == 0) showAll = false;
