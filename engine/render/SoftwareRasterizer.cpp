@@ -219,6 +219,14 @@ void interiorRange(const int64_t f0, const int64_t df, const int64_t lo, const i
         k1 = in ? n : 0;
         return;
     }
+    // Every step a whole step inside (the common case): what the divisions
+    // below give then, without them.
+    const int64_t end = f0 + df * n;
+    if (df > 0 ? (f0 >= lo + df && end <= hi) : (f0 <= hi + df && end >= lo)) {
+        k0 = 0;
+        k1 = n;
+        return;
+    }
     double a = static_cast<double>(lo - f0) / static_cast<double>(df);
     double b = static_cast<double>(hi - f0) / static_cast<double>(df);
     if (df < 0) std::swap(a, b);
