@@ -157,7 +157,7 @@ private:
     size_t _lastDrawnTiles = 0;
     // Frames whose tiles cost less than this on one thread are drawn on the
     // caller's thread alone; `_tileMs` is the learnt cost of a tile.
-    static constexpr double kAloneMs = 8.0;
+    static constexpr double kAloneMs = 4.0;
     double _tileMs = 0.0;
 
     // Worker pool: tiles are handed out by an atomic-free counter under the mutex.
