@@ -13,7 +13,8 @@ preloaded) over S seconds. Printed per scene and program: CPU per displayed
 frame and per second (min / median / max over the runs), frames a second,
 and the ratio of the game's medians to the peer's.
 
-Scenes: play (the game's autoplayer; the peer steered by xdotool), and the
+Scenes: play (the game's autoplayer; the peer steered by xdotool keys, sent
+with the pointer over its window, where they reach it), and the
 idle pages cover, map and a board at rest. A page that does not change
 shows no frames, so idle pages are judged on CPU per second.
 """

@@ -200,7 +200,14 @@ void AnimationState::update(float dt) {
 }
 
 bool AnimationState::apply(Skeleton& skeleton) {
-    if (_posePending) applyPendingPose(skeleton);
+    if (_posePending) {
+        // Over the setup pose anyway: the put-off pose would be thrown away.
+        if (canDeferPose()) {
+            _posePending = false;
+        } else {
+            applyPendingPose(skeleton);
+        }
+    }
     return applyTracks(skeleton, TimelinePart::All);
 }
 

@@ -18,7 +18,7 @@ std::unique_ptr<FramePacing> FramePacing::forBackend(const engine::Renderer* bac
     auto pacing = std::make_unique<FramePacing>();
     SDL_AddEventWatch(&FramePacing::watch, pacing.get());
     pacing->_watching = true;
-    engine::log("HOST: drawing on the CPU: a page left alone for %.0f s shows every %d. frame", kIdleSec, kIdleEvery);
+    engine::log("HOST: drawing on the CPU: a page left alone for %.0f s shows one frame in %d", kIdleSec, kIdleEvery);
     return pacing;
 }
 

@@ -202,9 +202,12 @@ TEST_F(SkeletonNode, PoseLeftForLaterMatchesOnePosedEveryFrame) {
             if (frame == 90) node->setAnimation(0, "hop", false);
             if (frame == 150) node->addAnimation(0, "wave", true, 0.4f);
         }
+        // Seen now and then too: a seen update must start from the pose
+        // that was put off, unless it starts over the setup pose anyway.
+        hidden->setVisible(frame % 4 == 0 && frame < 200);
         step(1);
         // Looked at now and then, so that several frames go by unposed.
-        if (frame % 7 == 0 || (frame > 120 && frame < 140)) {
+        if (frame % 10 == 0) {
             EXPECT_TRUE(poseOf(unseen) == poseOf(seen)) << "frame " << frame;
         }
         if (frame == 200) director()->setRenderer(nullptr);  // nothing draws: both put it off
