@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #ifdef __linux__
 #include <sched.h>
 #endif
@@ -19,6 +23,17 @@ int boundOf(const float v, const int lo, const int hi) {
     if (!(v > static_cast<float>(lo))) return lo;
     if (v >= static_cast<float>(hi)) return hi;
     return static_cast<int>(v);
+}
+
+// boundOf(std::ceil(v), lo, hi), without the library's ceil (the base
+// x86-64 set has no rounding instruction, and the call was a seventh of the
+// per-row work): for whole bounds, ceil(v) > lo exactly when v > lo, and
+// ceil(v) >= hi exactly when v > hi - 1. Bounds are pixel counts, exact as floats.
+inline int ceilBound(const float v, const int lo, const int hi) {
+    if (!(v > static_cast<float>(lo))) return lo;
+    if (v > static_cast<float>(hi - 1)) return hi;
+    const int i = static_cast<int>(v);  // v lies in (lo, hi - 1]
+    return static_cast<float>(i) < v ? i + 1 : i;
 }
 
 constexpr unsigned kMaxThreads = 8;
@@ -200,6 +215,17 @@ inline uint32_t bilinear32(const uint8_t* r0, const uint8_t* r1, const uint16_t 
     return texel;
 }
 
+// Whether the 2 x 2 texels at `r0` (left texel of the upper row) are all
+// fully transparent: their filtered, tinted alpha is 0 whatever the weights
+// and the tint, so the pixel is left as it is.
+inline bool clearBlock(const uint8_t* r0, const size_t stride) {
+    uint64_t top;
+    uint64_t bottom;
+    std::memcpy(&top, r0, 8);
+    std::memcpy(&bottom, r0 + stride, 8);
+    return ((top | bottom) & 0xFF000000FF000000ull) == 0;
+}
+
 // Additive (source alpha, one) on colour; the destination alpha stays.
 inline uint32_t add32(const uint32_t src, const uint32_t dst) {
     const unsigned a = src >> 24;
@@ -243,6 +269,77 @@ int64_t upperBound(const int size, const bool bilinear) {
     return bilinear ? ((s - 1) << 16) + 32767 : (s << 16) - 1;
 }
 
+// Filtered pixels two at a time on eight 16-bit lanes (each pixel's four
+// channels side by side), blended without a branch: a source alpha of 0
+// gives weight 0 and leaves the destination as it is, 255 gives weight 256
+// and the source itself, so every pixel comes out as the one-pixel loops
+// below write it. Pairs whose texels are all fully transparent are passed
+// over without arithmetic. Returns the pixels drawn (an even number, 0
+// without SSE2); `d`, `ufx` and `vfx` are left at the first pixel not drawn.
+template <bool kAdditive, bool kWhite>
+int bilinearPairs(uint8_t*& d, const int count, const uint8_t* tex, const size_t stride, int64_t& ufx, int64_t& vfx,
+                  const int64_t dufx, const int64_t dvfx, const Color4B tint) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint8 = _mm_setr_epi16(tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a);
+    const __m128i k128 = _mm_set1_epi16(128);
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    int k = 0;
+    for (; k + 2 <= count; k += 2, d += 8, ufx += 2 * dufx, vfx += 2 * dvfx) {
+        const int64_t suA = ufx - 32768, svA = vfx - 32768;
+        const int64_t suB = suA + dufx, svB = svA + dvfx;
+        const uint8_t* a0 = tex + static_cast<size_t>(svA >> 16) * stride + static_cast<size_t>(suA >> 16) * 4;
+        const uint8_t* b0 = tex + static_cast<size_t>(svB >> 16) * stride + static_cast<size_t>(suB >> 16) * 4;
+        const __m128i tA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0));
+        const __m128i bA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0 + stride));
+        const __m128i tB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b0));
+        const __m128i bB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b0 + stride));
+        const __m128i any = _mm_or_si128(_mm_or_si128(tA, bA), _mm_or_si128(tB, bB));
+        if ((static_cast<uint64_t>(_mm_cvtsi128_si64(any)) & 0xFF000000FF000000ull) == 0) continue;
+        const int fxA = static_cast<int>((suA >> 8) & 255), fyA = static_cast<int>((svA >> 8) & 255);
+        const int fxB = static_cast<int>((suB >> 8) & 255), fyB = static_cast<int>((svB >> 8) & 255);
+        const __m128i vA = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tA, zero), _mm_set1_epi16(static_cast<short>(256 - fyA))),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(bA, zero), _mm_set1_epi16(static_cast<short>(fyA)))),
+            8);
+        const __m128i vB = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tB, zero), _mm_set1_epi16(static_cast<short>(256 - fyB))),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(bB, zero), _mm_set1_epi16(static_cast<short>(fyB)))),
+            8);
+        const __m128i wA = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fxA)), _mm_set1_epi16(static_cast<short>(fxA)));
+        const __m128i wB = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fxB)), _mm_set1_epi16(static_cast<short>(fxB)));
+        const __m128i hA = _mm_mullo_epi16(vA, wA), hB = _mm_mullo_epi16(vB, wB);
+        __m128i c = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(hA, hB), _mm_unpackhi_epi64(hA, hB)), 8);
+        if (!kWhite) {
+            c = _mm_add_epi16(_mm_mullo_epi16(c, tint8), k128);
+            c = _mm_srli_epi16(_mm_add_epi16(c, _mm_srli_epi16(c, 8)), 8);
+        }
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+        const __m128i w = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
+        const __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+        __m128i out;
+        // Lanes stay within 0..510 where they are compared, so the signed
+        // minimum is the unsigned one.
+        if (kAdditive) {
+            const __m128i sum = _mm_min_epi16(_mm_add_epi16(dst, _mm_srli_epi16(_mm_mullo_epi16(c, w), 8)), k255);
+            out = _mm_or_si128(_mm_andnot_si128(alphaLanes, sum), _mm_and_si128(alphaLanes, dst));
+        } else {
+            const __m128i iw = _mm_sub_epi16(k256, w);
+            const __m128i colour = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, w), _mm_mullo_epi16(dst, iw)), 8);
+            const __m128i a = _mm_min_epi16(_mm_add_epi16(alpha, _mm_srli_epi16(_mm_mullo_epi16(dst, iw), 8)), k255);
+            out = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(out, out));
+    }
+    return k;
+#else
+    (void)d, (void)count, (void)tex, (void)stride, (void)ufx, (void)vfx, (void)dufx, (void)dvfx, (void)tint;
+    return 0;
+#endif
+}
+
 // The pixels of a fast span whose texel reads need no clamping, with the
 // choices made once per span rather than per pixel. Same arithmetic as the
 // general loop in drawTriangle, so the same pixels.
@@ -253,10 +350,12 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
         // Tint and additive blend on the filter's 16-bit lanes: every step
         // stays below 65536, so the lanes give what mul255 and add32 give.
         const U16x4 tint16 = {tint.r, tint.g, tint.b, tint.a};
-        for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+        const int pairs = bilinearPairs<kAdditive, kWhite>(d, count, tex, stride, ufx, vfx, dufx, dvfx, tint);
+        for (int k = pairs; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
             const int64_t su = ufx - 32768, sv = vfx - 32768;
             const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
             const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            if (clearBlock(r0, stride)) continue;
             U16x4 c = bilinear16(r0, r0 + stride, fx, fy);
             if (!kWhite) {
                 c = c * tint16 + 128;
@@ -281,10 +380,12 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
         // The same for "over": each channel's s * w + d * (256 - w) stays
         // below 65536, as in over32's packed lanes.
         const U16x4 tint16 = {tint.r, tint.g, tint.b, tint.a};
-        for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+        const int pairs = bilinearPairs<kAdditive, kWhite>(d, count, tex, stride, ufx, vfx, dufx, dvfx, tint);
+        for (int k = pairs; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
             const int64_t su = ufx - 32768, sv = vfx - 32768;
             const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
             const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            if (clearBlock(r0, stride)) continue;
             U16x4 c = bilinear16(r0, r0 + stride, fx, fy);
             if (!kWhite) {
                 c = c * tint16 + 128;
@@ -340,9 +441,11 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
             const int64_t su = ufx - 32768, sv = vfx - 32768;
             const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
             const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            if (clearBlock(r0, stride)) continue;
             texel = bilinear32(r0, r0 + stride, fx, fy);
         } else {
             texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
+            if ((texel >> 24) == 0) continue;
         }
         if (!kWhite) {
             texel = mul255(texel & 0xFFu, tint.r) | (mul255((texel >> 8) & 0xFFu, tint.g) << 8) |
@@ -825,8 +928,8 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const float minY = std::min({t.y[0], t.y[1], t.y[2]});
     const float maxY = std::max({t.y[0], t.y[1], t.y[2]});
     // Row r is covered when its centre r + 0.5 lies in [minY, maxY).
-    const int ry0 = boundOf(std::ceil(minY - 0.5f), rowMin, rowMax);
-    const int ry1 = boundOf(std::ceil(maxY - 0.5f), rowMin, rowMax);
+    const int ry0 = ceilBound(minY - 0.5f, rowMin, rowMax);
+    const int ry1 = ceilBound(maxY - 0.5f, rowMin, rowMax);
     if (ry0 >= ry1) return;
     const float minX = std::min({t.x[0], t.x[1], t.x[2]});
     const float maxX = std::max({t.x[0], t.x[1], t.x[2]});
@@ -858,25 +961,38 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const bool white = t.c[0] == Color4B::WHITE;
     const InteriorSpan interior = interiorSpanFor(bilinear, additive, white);
 
+    // The edges, each as the row loop reads it.
+    float ex[3], ey[3], edx[3], edy[3], esdx[3];
+    int eside[3];  // 1: bounds on the right, -1: on the left, 0: flat
+    for (int e = 0; e < 3; ++e) {
+        const int j = (e + 1) % 3;
+        ex[e] = t.x[e];
+        ey[e] = t.y[e];
+        edx[e] = t.x[j] - t.x[e];
+        edy[e] = t.y[j] - t.y[e];
+        esdx[e] = s * edx[e];
+        const float sdy = s * edy[e];
+        eside[e] = sdy == 0.0f ? 0 : sdy > 0.0f ? 1 : -1;
+    }
+    const int64_t dufx = static_cast<int64_t>(pu.dx * 65536.0f);
+    const int64_t dvfx = static_cast<int64_t>(pv.dx * 65536.0f);
+
     for (int y = ry0; y < ry1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
         float left = static_cast<float>(cmd.clip.x0), right = static_cast<float>(cmd.clip.x1);
         bool empty = false;
         for (int e = 0; e < 3 && !empty; ++e) {
-            const int j = (e + 1) % 3;
-            const float dx = t.x[j] - t.x[e], dy = t.y[j] - t.y[e];
-            const float sdy = s * dy;
-            if (sdy == 0.0f) {
-                if (s * dx * (yc - t.y[e]) < 0.0f) empty = true;
+            if (eside[e] == 0) {
+                if (esdx[e] * (yc - ey[e]) < 0.0f) empty = true;
                 continue;
             }
-            const float xAt = t.x[e] + dx * (yc - t.y[e]) / dy;
-            if (sdy > 0.0f) right = std::min(right, xAt);  // inside: x <= xAt
+            const float xAt = ex[e] + edx[e] * (yc - ey[e]) / edy[e];
+            if (eside[e] > 0) right = std::min(right, xAt);  // inside: x <= xAt
             else left = std::max(left, xAt);
         }
         if (empty) continue;
-        const int xs = boundOf(std::ceil(left - 0.5f), cmd.clip.x0, cmd.clip.x1);
-        const int xe = boundOf(std::ceil(right - 0.5f), cmd.clip.x0, cmd.clip.x1);
+        const int xs = ceilBound(left - 0.5f, cmd.clip.x0, cmd.clip.x1);
+        const int xe = ceilBound(right - 0.5f, cmd.clip.x0, cmd.clip.x1);
         const int ws = std::max(xs, colMin), we = std::min(xe, colMax);
         if (ws >= we) continue;
         const int skip = ws - xs;
@@ -894,8 +1010,6 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
         const float v0 = pv.base + pv.dx * xc + pv.dy * yc;
         int64_t ufx = static_cast<int64_t>(u0 * 65536.0f);
         int64_t vfx = static_cast<int64_t>(v0 * 65536.0f);
-        const int64_t dufx = static_cast<int64_t>(pu.dx * 65536.0f);
-        const int64_t dvfx = static_cast<int64_t>(pv.dx * 65536.0f);
         if (fastAlpha) {
             // Common case: textured, one colour for the whole triangle, normal
             // or additive blending. Texel coordinates are affine along the
