@@ -280,38 +280,49 @@ template <bool kAdditive, bool kWhite>
 int bilinearPairs(uint8_t*& d, const int count, const uint8_t* tex, const size_t stride, int64_t& ufx, int64_t& vfx,
                   const int64_t dufx, const int64_t dvfx, const Color4B tint) {
 #if defined(__SSE2__)
+    // Texel offsets come from 16-bit products: rows of at most 32767 bytes.
+    if (stride > 32767 || count < 2) return 0;
     const __m128i zero = _mm_setzero_si128();
     const __m128i tint8 = _mm_setr_epi16(tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a);
     const __m128i k128 = _mm_set1_epi16(128);
     const __m128i k256 = _mm_set1_epi16(256);
     const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i byte = _mm_set1_epi32(255);
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const short rowBytes = static_cast<short>(stride);
+    const __m128i offsetOf = _mm_setr_epi16(4, rowBytes, 4, rowBytes, 4, rowBytes, 4, rowBytes);
+    // The 16.16 coordinates of pixels A and B, as 32-bit lanes u, v, u, v:
+    // inside the texture they lie in [0, 2^31), where 32-bit sums wrap to
+    // exactly what 64-bit ones give.
+    const int64_t su = ufx - 32768, sv = vfx - 32768;
+    __m128i uv = _mm_setr_epi32(static_cast<int32_t>(su), static_cast<int32_t>(sv), static_cast<int32_t>(su + dufx),
+                                static_cast<int32_t>(sv + dvfx));
+    const __m128i step = _mm_setr_epi32(static_cast<int32_t>(2 * dufx), static_cast<int32_t>(2 * dvfx),
+                                        static_cast<int32_t>(2 * dufx), static_cast<int32_t>(2 * dvfx));
     int k = 0;
-    for (; k + 2 <= count; k += 2, d += 8, ufx += 2 * dufx, vfx += 2 * dvfx) {
-        const int64_t suA = ufx - 32768, svA = vfx - 32768;
-        const int64_t suB = suA + dufx, svB = svA + dvfx;
-        const uint8_t* a0 = tex + static_cast<size_t>(svA >> 16) * stride + static_cast<size_t>(suA >> 16) * 4;
-        const uint8_t* b0 = tex + static_cast<size_t>(svB >> 16) * stride + static_cast<size_t>(suB >> 16) * 4;
-        const __m128i tA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0));
-        const __m128i bA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0 + stride));
-        const __m128i tB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b0));
-        const __m128i bB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b0 + stride));
-        const __m128i any = _mm_or_si128(_mm_or_si128(tA, bA), _mm_or_si128(tB, bB));
+    for (; k + 2 <= count; k += 2, d += 8, uv = _mm_add_epi32(uv, step)) {
+        const __m128i cell = _mm_packs_epi32(_mm_srli_epi32(uv, 16), zero);  // ixA iyA ixB iyB
+        const __m128i offsets = _mm_madd_epi16(cell, offsetOf);
+        const uint8_t* a0 = tex + _mm_cvtsi128_si32(offsets);
+        const uint8_t* b0 = tex + _mm_cvtsi128_si32(_mm_srli_si128(offsets, 4));
+        const __m128i topA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0));
+        const __m128i bottomA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0 + stride));
+        const __m128i topB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b0));
+        const __m128i bottomB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b0 + stride));
+        const __m128i any = _mm_or_si128(_mm_or_si128(topA, bottomA), _mm_or_si128(topB, bottomB));
         if ((static_cast<uint64_t>(_mm_cvtsi128_si64(any)) & 0xFF000000FF000000ull) == 0) continue;
-        const int fxA = static_cast<int>((suA >> 8) & 255), fyA = static_cast<int>((svA >> 8) & 255);
-        const int fxB = static_cast<int>((suB >> 8) & 255), fyB = static_cast<int>((svB >> 8) & 255);
-        const __m128i vA = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tA, zero), _mm_set1_epi16(static_cast<short>(256 - fyA))),
-                          _mm_mullo_epi16(_mm_unpacklo_epi8(bA, zero), _mm_set1_epi16(static_cast<short>(fyA)))),
-            8);
-        const __m128i vB = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tB, zero), _mm_set1_epi16(static_cast<short>(256 - fyB))),
-                          _mm_mullo_epi16(_mm_unpacklo_epi8(bB, zero), _mm_set1_epi16(static_cast<short>(fyB)))),
-            8);
-        const __m128i wA = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fxA)), _mm_set1_epi16(static_cast<short>(fxA)));
-        const __m128i wB = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fxB)), _mm_set1_epi16(static_cast<short>(fxB)));
-        const __m128i hA = _mm_mullo_epi16(vA, wA), hB = _mm_mullo_epi16(vB, wB);
-        __m128i c = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(hA, hB), _mm_unpackhi_epi64(hA, hB)), 8);
+        // Lanes: left texels of A and B, right texels of A and B, each row.
+        const __m128i top = _mm_unpacklo_epi32(topA, topB), bottom = _mm_unpacklo_epi32(bottomA, bottomB);
+        const __m128i tl = _mm_unpacklo_epi8(top, zero), tr = _mm_unpackhi_epi8(top, zero);
+        const __m128i bl = _mm_unpacklo_epi8(bottom, zero), br = _mm_unpackhi_epi8(bottom, zero);
+        // Weights fx, fy of A in the low four lanes, of B in the high four.
+        const __m128i f = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(uv, 8), byte), zero);  // fxA fyA fxB fyB
+        const __m128i fy = _mm_unpacklo_epi64(_mm_shufflelo_epi16(f, 0x55), _mm_shufflelo_epi16(f, 0xFF));
+        const __m128i fx = _mm_unpacklo_epi64(_mm_shufflelo_epi16(f, 0x00), _mm_shufflelo_epi16(f, 0xAA));
+        const __m128i gy = _mm_sub_epi16(k256, fy), gx = _mm_sub_epi16(k256, fx);
+        const __m128i left = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, gy), _mm_mullo_epi16(bl, fy)), 8);
+        const __m128i right = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tr, gy), _mm_mullo_epi16(br, fy)), 8);
+        __m128i c = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, gx), _mm_mullo_epi16(right, fx)), 8);
         if (!kWhite) {
             c = _mm_add_epi16(_mm_mullo_epi16(c, tint8), k128);
             c = _mm_srli_epi16(_mm_add_epi16(c, _mm_srli_epi16(c, 8)), 8);
@@ -333,6 +344,8 @@ int bilinearPairs(uint8_t*& d, const int count, const uint8_t* tex, const size_t
         }
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(out, out));
     }
+    ufx += dufx * k;
+    vfx += dvfx * k;
     return k;
 #else
     (void)d, (void)count, (void)tex, (void)stride, (void)ufx, (void)vfx, (void)dufx, (void)dvfx, (void)tint;
@@ -976,6 +989,9 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     }
     const int64_t dufx = static_cast<int64_t>(pu.dx * 65536.0f);
     const int64_t dvfx = static_cast<int64_t>(pv.dx * 65536.0f);
+    const int64_t margin = bilinear ? 32768 : 0;
+    const int64_t uUpper = upperBound(texW, bilinear), vUpper = upperBound(texH, bilinear);
+    const size_t stride = static_cast<size_t>(texW) * 4;
 
     for (int y = ry0; y < ry1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
@@ -998,13 +1014,6 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
         const int skip = ws - xs;
         uint8_t* d = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch) + static_cast<size_t>(ws) * 4;
         const float xc = static_cast<float>(xs) + 0.5f;
-        float cr = t.c[0].r, cg = t.c[0].g, cb = t.c[0].b, ca = t.c[0].a;
-        if (!uniform) {
-            cr = pc[0].base + pc[0].dx * xc + pc[0].dy * yc;
-            cg = pc[1].base + pc[1].dx * xc + pc[1].dy * yc;
-            cb = pc[2].base + pc[2].dx * xc + pc[2].dy * yc;
-            ca = pc[3].base + pc[3].dx * xc + pc[3].dy * yc;
-        }
         // Texel coordinates in 16.16 fixed point.
         const float u0 = pu.base + pu.dx * xc + pu.dy * yc;
         const float v0 = pv.base + pv.dx * xc + pv.dy * yc;
@@ -1016,18 +1025,23 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
             // span, so the pixels that sample inside the texture (no clamping
             // needed) form one interval [k0, k1).
             const int n = xe - xs;
-            const int64_t margin = bilinear ? 32768 : 0;
             int k0 = 0;
             int k1 = n;
-            interiorRange(ufx, dufx, margin, upperBound(texW, bilinear), n, k0, k1);
             int kv0 = 0;
             int kv1 = n;
-            interiorRange(vfx, dvfx, margin, upperBound(texH, bilinear), n, kv0, kv1);
+            const int64_t uEnd = ufx + dufx * n, vEnd = vfx + dvfx * n;
+            // Every step a whole step inside (the common case): what
+            // interiorRange gives then, without the call.
+            const bool uInside = dufx > 0 ? (ufx >= margin + dufx && uEnd <= uUpper)
+                                          : dufx < 0 && ufx <= uUpper + dufx && uEnd >= margin;
+            const bool vInside = dvfx > 0 ? (vfx >= margin + dvfx && vEnd <= vUpper)
+                                          : dvfx < 0 && vfx <= vUpper + dvfx && vEnd >= margin;
+            if (!uInside) interiorRange(ufx, dufx, margin, uUpper, n, k0, k1);
+            if (!vInside) interiorRange(vfx, dvfx, margin, vUpper, n, kv0, kv1);
             k0 = std::max(k0, kv0);
             k1 = std::max(k0, std::min(k1, kv1));
             ufx += dufx * skip;
             vfx += dvfx * skip;
-            const size_t stride = static_cast<size_t>(texW) * 4;
             const int kEnd = we - xs;
             for (int k = skip; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) {
                 if (k >= k0 && k < k1) {
@@ -1071,6 +1085,13 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
                 store32(d, additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
             }
             continue;
+        }
+        float cr = t.c[0].r, cg = t.c[0].g, cb = t.c[0].b, ca = t.c[0].a;
+        if (!uniform) {
+            cr = pc[0].base + pc[0].dx * xc + pc[0].dy * yc;
+            cg = pc[1].base + pc[1].dx * xc + pc[1].dy * yc;
+            cb = pc[2].base + pc[2].dx * xc + pc[2].dy * yc;
+            ca = pc[3].base + pc[3].dx * xc + pc[3].dy * yc;
         }
         ufx += dufx * skip;
         vfx += dvfx * skip;
