@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,6 +38,17 @@ inline int ceilBound(const float v, const int lo, const int hi) {
 }
 
 constexpr unsigned kMaxThreads = 8;
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0) {
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    }
+#endif
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // 64-bit mixing for the tile signatures: each word goes through a
 // multiply-xorshift finaliser before it is folded in, so that structured
@@ -474,17 +486,6 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
     }
 }
 
-using InteriorSpan = void (*)(uint8_t*, int, const uint8_t*, size_t, int64_t, int64_t, int64_t, int64_t, Color4B);
-
-InteriorSpan interiorSpanFor(const bool bilinear, const bool additive, const bool white) {
-    static const InteriorSpan table[8] = {
-        interiorSpan<false, false, false>, interiorSpan<false, false, true>, interiorSpan<false, true, false>,
-        interiorSpan<false, true, true>,   interiorSpan<true, false, false>,  interiorSpan<true, false, true>,
-        interiorSpan<true, true, false>,   interiorSpan<true, true, true>,
-    };
-    return table[(bilinear ? 4 : 0) | (additive ? 2 : 0) | (white ? 1 : 0)];
-}
-
 struct Plane {
     float dx = 0.0f, dy = 0.0f, base = 0.0f;  // value at (x, y) = base + dx * x + dy * y
 };
@@ -495,6 +496,140 @@ Plane planeOf(const float* x, const float* y, const float f0, const float f1, co
     p.dy = ((f2 - f0) * (x[1] - x[0]) - (f1 - f0) * (x[2] - x[0])) * invArea;
     p.base = f0 - p.dx * x[0] - p.dy * y[0];
     return p;
+}
+
+// What the rows of a textured, one-coloured triangle with normal or
+// additive blending need: the common case, drawn by fastRows.
+struct FastRows {
+    const uint8_t* tex = nullptr;
+    int texW = 0, texH = 0;
+    size_t stride = 0;
+    bool bilinear = false, additive = false, white = false;
+    Color4B tint;
+    Plane pu, pv;
+    int64_t dufx = 0, dvfx = 0, margin = 0, uUpper = 0, vUpper = 0;
+    float ex[3], ey[3], edx[3], edy[3], esdx[3];
+    int eside[3];  // 1: bounds on the right, -1: on the left, 0: flat
+    int clipX0 = 0, clipX1 = 0, colMin = 0, colMax = 0;
+    uint8_t* pixels = nullptr;
+    size_t pitch = 0;
+};
+
+// A pixel whose texel reads may need clamping (at the texture's border), or
+// read inside: the general form of what interiorSpan does per pixel.
+void borderPixel(const FastRows& r, uint8_t* d, const int64_t ufx, const int64_t vfx, const bool inside) {
+    const uint8_t* tex = r.tex;
+    const size_t stride = r.stride;
+    const int texW = r.texW, texH = r.texH;
+    uint32_t texel;
+    if (r.bilinear) {
+        const int64_t su = ufx - 32768, sv = vfx - 32768;
+        const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
+        if (inside) {
+            const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            texel = bilinear32(r0, r0 + stride, fx, fy);
+        } else {
+            const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+            const int x0 = std::clamp(ix, 0, texW - 1), x1 = std::clamp(ix + 1, 0, texW - 1);
+            const uint8_t* r0 = tex + static_cast<size_t>(std::clamp(iy, 0, texH - 1)) * stride;
+            const uint8_t* r1 = tex + static_cast<size_t>(std::clamp(iy + 1, 0, texH - 1)) * stride;
+            texel = bilinear32(r0 + x0 * 4, r0 + x1 * 4, r1 + x0 * 4, r1 + x1 * 4, fx, fy);
+        }
+    } else if (inside) {
+        texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
+    } else {
+        const int ix = std::clamp(static_cast<int>(ufx >> 16), 0, texW - 1);
+        const int iy = std::clamp(static_cast<int>(vfx >> 16), 0, texH - 1);
+        texel = load32(tex + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * 4);
+    }
+    if (!r.white) {
+        const Color4B& c = r.tint;
+        texel = mul255(texel & 0xFFu, c.r) | (mul255((texel >> 8) & 0xFFu, c.g) << 8) |
+                (mul255((texel >> 16) & 0xFFu, c.b) << 16) | (mul255(texel >> 24, c.a) << 24);
+    }
+    const unsigned a = texel >> 24;
+    if (a == 0) return;
+    store32(d, r.additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
+}
+
+// The rows [ry0, ry1) of such a triangle, cut to the columns [colMin,
+// colMax). Texel coordinates are affine along a span, so the pixels that
+// sample inside the texture (no clamping needed) form one interval [k0, k1)
+// of steps from the span's start; those go through interiorSpan, inlined
+// here with its choices made once per triangle.
+template <bool kBilinear, bool kAdditive, bool kWhite>
+void fastRows(const FastRows& r, const int ry0, const int ry1) {
+    const float clipLeft = static_cast<float>(r.clipX0), clipRight = static_cast<float>(r.clipX1);
+    for (int y = ry0; y < ry1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float left = clipLeft, right = clipRight;
+        bool empty = false;
+        for (int e = 0; e < 3 && !empty; ++e) {
+            if (r.eside[e] == 0) {
+                if (r.esdx[e] * (yc - r.ey[e]) < 0.0f) empty = true;
+                continue;
+            }
+            const float xAt = r.ex[e] + r.edx[e] * (yc - r.ey[e]) / r.edy[e];
+            if (r.eside[e] > 0) right = std::min(right, xAt);  // inside: x <= xAt
+            else left = std::max(left, xAt);
+        }
+        if (empty) continue;
+        const int xs = ceilBound(left - 0.5f, r.clipX0, r.clipX1);
+        const int xe = ceilBound(right - 0.5f, r.clipX0, r.clipX1);
+        const int ws = std::max(xs, r.colMin), we = std::min(xe, r.colMax);
+        if (ws >= we) continue;
+        const int skip = ws - xs;
+        uint8_t* d = r.pixels + static_cast<size_t>(y) * r.pitch + static_cast<size_t>(ws) * 4;
+        const float xc = static_cast<float>(xs) + 0.5f;
+        // Texel coordinates in 16.16 fixed point.
+        const float u0 = r.pu.base + r.pu.dx * xc + r.pu.dy * yc;
+        const float v0 = r.pv.base + r.pv.dx * xc + r.pv.dy * yc;
+        int64_t ufx = static_cast<int64_t>(u0 * 65536.0f);
+        int64_t vfx = static_cast<int64_t>(v0 * 65536.0f);
+        const int64_t dufx = r.dufx, dvfx = r.dvfx;
+        const int n = xe - xs;
+        int k0 = 0;
+        int k1 = n;
+        int kv0 = 0;
+        int kv1 = n;
+        const int64_t uEnd = ufx + dufx * n, vEnd = vfx + dvfx * n;
+        // Every step a whole step inside (the common case): what
+        // interiorRange gives then, without the call.
+        const bool uInside = dufx > 0 ? (ufx >= r.margin + dufx && uEnd <= r.uUpper)
+                                      : dufx < 0 && ufx <= r.uUpper + dufx && uEnd >= r.margin;
+        const bool vInside = dvfx > 0 ? (vfx >= r.margin + dvfx && vEnd <= r.vUpper)
+                                      : dvfx < 0 && vfx <= r.vUpper + dvfx && vEnd >= r.margin;
+        if (!uInside) interiorRange(ufx, dufx, r.margin, r.uUpper, n, k0, k1);
+        if (!vInside) interiorRange(vfx, dvfx, r.margin, r.vUpper, n, kv0, kv1);
+        k0 = std::max(k0, kv0);
+        k1 = std::max(k0, std::min(k1, kv1));
+        ufx += dufx * skip;
+        vfx += dvfx * skip;
+        const int kEnd = we - xs;
+        int k = skip;
+        // Before the interior, the interior in one go, after it.
+        for (; k < kEnd && k < k0; ++k, d += 4, ufx += dufx, vfx += dvfx) borderPixel(r, d, ufx, vfx, false);
+        if (k < kEnd && k < k1) {
+            const int count = std::min(k1, kEnd) - k;
+            interiorSpan<kBilinear, kAdditive, kWhite>(d, count, r.tex, r.stride, ufx, vfx, dufx, dvfx, r.tint);
+            d += static_cast<size_t>(count) * 4;
+            ufx += dufx * count;
+            vfx += dvfx * count;
+            k += count;
+        }
+        for (; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) borderPixel(r, d, ufx, vfx, false);
+    }
+}
+
+using FastRowsFn = void (*)(const FastRows&, int, int);
+
+FastRowsFn fastRowsFor(const bool bilinear, const bool additive, const bool white) {
+    static const FastRowsFn table[8] = {
+        fastRows<false, false, false>, fastRows<false, false, true>, fastRows<false, true, false>,
+        fastRows<false, true, true>,   fastRows<true, false, false>,  fastRows<true, false, true>,
+        fastRows<true, true, false>,   fastRows<true, true, true>,
+    };
+    return table[(bilinear ? 4 : 0) | (additive ? 2 : 0) | (white ? 1 : 0)];
 }
 
 }  // namespace
@@ -789,18 +924,22 @@ void SoftwareRasterizer::runTiles() {
     // Workers cost CPU of their own (wake-ups, caches shared between
     // threads, about a fifth more on a typical page): a frame that the
     // calling thread draws well within a 60 Hz frame is drawn by it alone.
-    // The cost of a tile is learnt from the frames drawn, alone or not.
-    const auto start = std::chrono::steady_clock::now();
+    // The cost of a tile is learnt from the CPU time the frames took, alone
+    // or on every thread together (not from the wall time times the
+    // threads, which counts the threads that waited and so kept a frame on
+    // the workers once it got there).
     const double tiles = static_cast<double>(_dirty.size());
     const bool alone = _workers.empty() || _runs.size() == 1 || tiles * _tileMs < kAloneMs;
+    double ms = 0.0;
     if (alone) {
+        const double start = threadCpuMs();
         for (const Run& run : _runs) drawRun(run);
+        ms = threadCpuMs() - start;
     } else {
         runOnWorkers();
+        ms = _workersCpuMs;
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // On workers the frame's wall time times the threads bounds its cost from above.
-    const double perTile = (alone ? ms : ms * static_cast<double>(threadCount())) / tiles;
+    const double perTile = ms / tiles;
     _tileMs = _tileMs <= 0.0 ? perTile : 0.75 * _tileMs + 0.25 * perTile;
 }
 
@@ -808,6 +947,7 @@ void SoftwareRasterizer::runOnWorkers() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _nextTile = 0;
+        _workersCpuMs = 0.0;
         _busy = static_cast<unsigned>(_workers.size());
         ++_generation;
     }
@@ -819,11 +959,15 @@ void SoftwareRasterizer::runOnWorkers() {
 }
 
 void SoftwareRasterizer::drawQueuedTiles() {
+    const double start = threadCpuMs();
     for (;;) {
         size_t next = 0;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_nextTile >= _runs.size()) return;
+            if (_nextTile >= _runs.size()) {
+                _workersCpuMs += threadCpuMs() - start;
+                return;
+            }
             next = _nextTile++;
         }
         drawRun(_runs[next]);
@@ -972,7 +1116,6 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const bool fastAlpha = textured && uniform && (mode == Mode::Alpha || mode == Mode::Additive);
     const bool additive = mode == Mode::Additive;
     const bool white = t.c[0] == Color4B::WHITE;
-    const InteriorSpan interior = interiorSpanFor(bilinear, additive, white);
 
     // The edges, each as the row loop reads it.
     float ex[3], ey[3], edx[3], edy[3], esdx[3];
@@ -993,6 +1136,40 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const int64_t uUpper = upperBound(texW, bilinear), vUpper = upperBound(texH, bilinear);
     const size_t stride = static_cast<size_t>(texW) * 4;
 
+    if (fastAlpha) {
+        FastRows rows;
+        rows.tex = tex;
+        rows.texW = texW;
+        rows.texH = texH;
+        rows.stride = stride;
+        rows.bilinear = bilinear;
+        rows.additive = additive;
+        rows.white = white;
+        rows.tint = t.c[0];
+        rows.pu = pu;
+        rows.pv = pv;
+        rows.dufx = dufx;
+        rows.dvfx = dvfx;
+        rows.margin = margin;
+        rows.uUpper = uUpper;
+        rows.vUpper = vUpper;
+        for (int e = 0; e < 3; ++e) {
+            rows.ex[e] = ex[e];
+            rows.ey[e] = ey[e];
+            rows.edx[e] = edx[e];
+            rows.edy[e] = edy[e];
+            rows.esdx[e] = esdx[e];
+            rows.eside[e] = eside[e];
+        }
+        rows.clipX0 = cmd.clip.x0;
+        rows.clipX1 = cmd.clip.x1;
+        rows.colMin = colMin;
+        rows.colMax = colMax;
+        rows.pixels = _pixels;
+        rows.pitch = static_cast<size_t>(_pitch);
+        fastRowsFor(bilinear, additive, white)(rows, ry0, ry1);
+        return;
+    }
     for (int y = ry0; y < ry1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
         float left = static_cast<float>(cmd.clip.x0), right = static_cast<float>(cmd.clip.x1);
@@ -1019,73 +1196,6 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
         const float v0 = pv.base + pv.dx * xc + pv.dy * yc;
         int64_t ufx = static_cast<int64_t>(u0 * 65536.0f);
         int64_t vfx = static_cast<int64_t>(v0 * 65536.0f);
-        if (fastAlpha) {
-            // Common case: textured, one colour for the whole triangle, normal
-            // or additive blending. Texel coordinates are affine along the
-            // span, so the pixels that sample inside the texture (no clamping
-            // needed) form one interval [k0, k1).
-            const int n = xe - xs;
-            int k0 = 0;
-            int k1 = n;
-            int kv0 = 0;
-            int kv1 = n;
-            const int64_t uEnd = ufx + dufx * n, vEnd = vfx + dvfx * n;
-            // Every step a whole step inside (the common case): what
-            // interiorRange gives then, without the call.
-            const bool uInside = dufx > 0 ? (ufx >= margin + dufx && uEnd <= uUpper)
-                                          : dufx < 0 && ufx <= uUpper + dufx && uEnd >= margin;
-            const bool vInside = dvfx > 0 ? (vfx >= margin + dvfx && vEnd <= vUpper)
-                                          : dvfx < 0 && vfx <= vUpper + dvfx && vEnd >= margin;
-            if (!uInside) interiorRange(ufx, dufx, margin, uUpper, n, k0, k1);
-            if (!vInside) interiorRange(vfx, dvfx, margin, vUpper, n, kv0, kv1);
-            k0 = std::max(k0, kv0);
-            k1 = std::max(k0, std::min(k1, kv1));
-            ufx += dufx * skip;
-            vfx += dvfx * skip;
-            const int kEnd = we - xs;
-            for (int k = skip; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) {
-                if (k >= k0 && k < k1) {
-                    // The run of pixels inside the texture, in one go.
-                    const int count = std::min(k1, kEnd) - k;
-                    interior(d, count, tex, stride, ufx, vfx, dufx, dvfx, t.c[0]);
-                    d += static_cast<size_t>(count - 1) * 4;
-                    ufx += dufx * (count - 1);
-                    vfx += dvfx * (count - 1);
-                    k += count - 1;
-                    continue;
-                }
-                uint32_t texel;
-                const bool inside = k >= k0 && k < k1;
-                if (bilinear) {
-                    const int64_t su = ufx - 32768, sv = vfx - 32768;
-                    const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
-                    if (inside) {
-                        const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
-                        texel = bilinear32(r0, r0 + stride, fx, fy);
-                    } else {
-                        const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
-                        const int x0 = std::clamp(ix, 0, texW - 1), x1 = std::clamp(ix + 1, 0, texW - 1);
-                        const uint8_t* r0 = tex + static_cast<size_t>(std::clamp(iy, 0, texH - 1)) * stride;
-                        const uint8_t* r1 = tex + static_cast<size_t>(std::clamp(iy + 1, 0, texH - 1)) * stride;
-                        texel = bilinear32(r0 + x0 * 4, r0 + x1 * 4, r1 + x0 * 4, r1 + x1 * 4, fx, fy);
-                    }
-                } else if (inside) {
-                    texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
-                } else {
-                    const int ix = std::clamp(static_cast<int>(ufx >> 16), 0, texW - 1);
-                    const int iy = std::clamp(static_cast<int>(vfx >> 16), 0, texH - 1);
-                    texel = load32(tex + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * 4);
-                }
-                if (!white) {
-                    texel = mul255(texel & 0xFFu, t.c[0].r) | (mul255((texel >> 8) & 0xFFu, t.c[0].g) << 8) |
-                            (mul255((texel >> 16) & 0xFFu, t.c[0].b) << 16) | (mul255(texel >> 24, t.c[0].a) << 24);
-                }
-                const unsigned a = texel >> 24;
-                if (a == 0) continue;
-                store32(d, additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
-            }
-            continue;
-        }
         float cr = t.c[0].r, cg = t.c[0].g, cb = t.c[0].b, ca = t.c[0].a;
         if (!uniform) {
             cr = pc[0].base + pc[0].dx * xc + pc[0].dy * yc;
