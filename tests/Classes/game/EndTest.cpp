@@ -236,6 +236,32 @@ TEST_F(EndTest, WinWithShotsLeftFiresTheVolleyThenOpensTheResult) {
     EXPECT_TRUE(logged("won with score 600"));
 }
 
+// However many shots are left, the volley makes no more bubbles than the
+// screen shows, pays 120 for every shot, counts the label down to 0 and
+// opens the result page in the same few seconds.
+TEST_F(EndTest, ManyShotsLeftPayInFullWithABoundedVolley) {
+    struct Case {
+        int shots;
+        size_t bubbles;
+    } const cases[] = {{40, 40}, {41, 40}, {100000, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shots);
+        GameLayer* layer = play(Level{});
+        ASSERT_NE(layer, nullptr);
+        g_nscore = 0;
+        layer->board.shotsLeft = c.shots;
+        const size_t before = layer->getChildrenCount();
+        layer->game_success();
+        ASSERT_EQ(layer->getChildrenCount(), before + c.bubbles);
+        EXPECT_EQ(countSounds("mermaidhappy") + countSounds("unbelievable"), 1);
+        const int frames = stepUntil([layer] { return layer->resultShown; }, 600);
+        ASSERT_GE(frames, 0) << "the result page opens within ten seconds";
+        EXPECT_EQ(g_nscore, 120 * c.shots);
+        EXPECT_EQ(layer->shotsLabel->getString(), "0");
+        EXPECT_EQ(layer->volleyInFlight, 0);
+    }
+}
+
 TEST_F(EndTest, WinWithoutShotsOpensTheResultAfterASecondInSilence) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);
