@@ -340,6 +340,8 @@ void GameLayer::game_success() {
     if (volleyInFlight < 1) scheduleOnce([this](float) { goto_completelayer(); }, kResultDelaySec, "goto_completelayer");
 }
 
+// One volley bubble worth one shot; the win's volley flies the same flight
+// with the share of shots each of its bubbles stands for.
 void GameLayer::shootBubble(engine::Node* node, const bool isLast) {
     if (!node) return;
     hideLauncherBubbles(*this);
