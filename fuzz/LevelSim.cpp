@@ -5,7 +5,8 @@
 // the per-turn rules and the result test meet damaged cells and header
 // values, many thousands of turns a second, without a scene.
 //
-// Input: the level file, a line holding only "#--", then the play:
+// Input: the level file (played with at most 50 shots), a line holding only
+// "#--", then the play:
 //   2 bytes  the play stream's seed (big-endian)
 //   2 bytes  the level number, 1 + value % 1700 (the intro's gift boxes)
 //   1 byte   the gold gift chance, value % 101
@@ -16,6 +17,7 @@
 //     0xF800-0xFBFF arm (or disarm) the left booster, 0xFC00 on the right
 // The seeds (scripts/fuzz) are shipped levels with a sweep of angles and the
 // golden recordings with the levels they were made on.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +47,13 @@ constexpr float kAngleSpan = 140.0f;
 constexpr float kTouchReach = 400.0f;
 // The rope picture the game ships is this high.
 constexpr float kRopeHeight = 26.0f;
-// More turns than any shipped level's shots; a hostile one that gains shots
-// for ever ends here as a timeout.
-constexpr int kMaxTurns = 1500;
+// A level plays with at most this many shots: past a few, more shots only
+// repeat turns the fuzzer has seen (every rule that counts shots looks at
+// the last few), and a run of the 999 the header allows took as long as a
+// hundred short ones. Shots gained in play still count.
+constexpr int kMostShots = 50;
+// A level that gains shots for ever ends here as a timeout.
+constexpr int kMaxTurns = 400;
 
 unsigned readPair(const std::string_view bytes, const size_t at) {
     return static_cast<unsigned>(static_cast<uint8_t>(bytes[at])) << 8 | static_cast<uint8_t>(bytes[at + 1]);
@@ -122,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const auto record = std::make_unique<LevelInfoData>(levelNumber);
     record->load_text(std::string(parts[0]).c_str());
+    record->remainingBubble = std::min(record->remainingBubble, kMostShots);
 
     ListedDecisions decisions(list);
     const autoplay::RunResult run = autoplay::simulate(*record, levelNumber, options, decisions, checkTurn);

@@ -262,6 +262,22 @@ TEST_F(EndTest, ManyShotsLeftPayInFullWithABoundedVolley) {
     }
 }
 
+// Without the bubble pictures no volley bubble can be made: the shots still
+// pay and the result page still opens, where the win used to wait for ever.
+TEST_F(EndTest, AVolleyWithoutPicturesStillPaysAndOpensTheResult) {
+    GameLayer* layer = play(Level{});
+    ASSERT_NE(layer, nullptr);
+    g_nscore = 0;
+    layer->board.shotsLeft = 3;
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    const size_t before = layer->getChildrenCount();
+    layer->game_success();
+    EXPECT_EQ(layer->getChildrenCount(), before);
+    EXPECT_EQ(g_nscore, 3 * 120);
+    EXPECT_FALSE(volleySoundPlayed());
+    ASSERT_GE(stepUntil([layer] { return layer->resultShown; }, 120), 0);
+}
+
 TEST_F(EndTest, WinWithoutShotsOpensTheResultAfterASecondInSilence) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);
