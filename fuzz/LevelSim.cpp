@@ -15,8 +15,9 @@
 //     below 0xF000  fire at 200 + 140 * value / 0xF000 degrees
 //     0xF000-0xF7FF swap the launcher's bubbles
 //     0xF800-0xFBFF arm (or disarm) the left booster, 0xFC00 on the right
-// The seeds (scripts/fuzz) are shipped levels with a sweep of angles and the
-// golden recordings with the levels they were made on.
+// The seeds (scripts/fuzz) are shipped levels cut to their top rows and a
+// few shots with a sweep of angles, and the short golden recordings with the
+// levels they were made on.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
