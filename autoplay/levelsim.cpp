@@ -24,6 +24,7 @@
 #include "Autoplayer.h"
 #include "RecordedDecisions.h"
 #include "Simulator.h"
+#include "base/NumberText.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/LevelInfoData.h"
@@ -62,33 +63,7 @@ const char* kUsage =
     "  --assets DIR       the generated assets (default: assets next to the program)\n"
     "  --quiet            no progress lines\n";
 
-bool toLong(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size()) return false;
-    out = value;
-    return true;
-}
-
-bool parseLevels(const std::string& text, std::vector<int>& out) {
-    std::istringstream items(text);
-    for (std::string item; std::getline(items, item, ',');) {
-        const std::string::size_type dash = item.find('-');
-        long first = 0;
-        long last = 0;
-        if (dash == std::string::npos) {
-            if (!toLong(item, first)) return false;
-            last = first;
-        } else if (!toLong(item.substr(0, dash), first) || !toLong(item.substr(dash + 1), last)) {
-            return false;
-        }
-        if (first < 1 || last > kMaxLevel || first > last) return false;
-        for (long level = first; level <= last; ++level) out.push_back(static_cast<int>(level));
-    }
-    return !out.empty();
-}
+using number_text::toLong;
 
 bool parseArgs(const int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -103,7 +78,7 @@ bool parseArgs(const int argc, char** argv, Options& o, std::string& error) {
         };
         std::string v;
         if (arg == "--levels" || arg == "--level") {
-            if (!value(v) || !parseLevels(v, o.levels)) {
+            if (!value(v) || !number_text::parseLevelList(v, kMaxLevel, o.levels)) {
                 if (error.empty()) error = arg + ": levels are 1-" + std::to_string(kMaxLevel);
                 return false;
             }
