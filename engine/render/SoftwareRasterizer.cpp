@@ -292,8 +292,7 @@ template <bool kAdditive, bool kWhite>
 int bilinearPairs(uint8_t*& d, const int count, const uint8_t* tex, const size_t stride, int64_t& ufx, int64_t& vfx,
                   const int64_t dufx, const int64_t dvfx, const Color4B tint) {
 #if defined(__SSE2__)
-    // Texel offsets come from 16-bit products: rows of at most 32767 bytes.
-    if (stride > 32767 || count < 2) return 0;
+    if (count < 2) return 0;
     const __m128i zero = _mm_setzero_si128();
     const __m128i tint8 = _mm_setr_epi16(tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a);
     const __m128i k128 = _mm_set1_epi16(128);
@@ -301,8 +300,6 @@ int bilinearPairs(uint8_t*& d, const int count, const uint8_t* tex, const size_t
     const __m128i k255 = _mm_set1_epi16(255);
     const __m128i byte = _mm_set1_epi32(255);
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    const short rowBytes = static_cast<short>(stride);
-    const __m128i offsetOf = _mm_setr_epi16(4, rowBytes, 4, rowBytes, 4, rowBytes, 4, rowBytes);
     // The 16.16 coordinates of pixels A and B, as 32-bit lanes u, v, u, v:
     // inside the texture they lie in [0, 2^31), where 32-bit sums wrap to
     // exactly what 64-bit ones give.
@@ -311,12 +308,16 @@ int bilinearPairs(uint8_t*& d, const int count, const uint8_t* tex, const size_t
                                 static_cast<int32_t>(sv + dvfx));
     const __m128i step = _mm_setr_epi32(static_cast<int32_t>(2 * dufx), static_cast<int32_t>(2 * dvfx),
                                         static_cast<int32_t>(2 * dufx), static_cast<int32_t>(2 * dvfx));
+    // The texel addresses come from the same coordinates kept in general
+    // registers: moving lanes out of vector registers would put the
+    // transfer's latency in front of every pair's loads.
+    const uint32_t stepU = static_cast<uint32_t>(2 * dufx), stepV = static_cast<uint32_t>(2 * dvfx);
+    uint32_t uA = static_cast<uint32_t>(su), vA = static_cast<uint32_t>(sv);
+    uint32_t uB = static_cast<uint32_t>(su + dufx), vB = static_cast<uint32_t>(sv + dvfx);
     int k = 0;
-    for (; k + 2 <= count; k += 2, d += 8, uv = _mm_add_epi32(uv, step)) {
-        const __m128i cell = _mm_packs_epi32(_mm_srli_epi32(uv, 16), zero);  // ixA iyA ixB iyB
-        const __m128i offsets = _mm_madd_epi16(cell, offsetOf);
-        const uint8_t* a0 = tex + _mm_cvtsi128_si32(offsets);
-        const uint8_t* b0 = tex + _mm_cvtsi128_si32(_mm_srli_si128(offsets, 4));
+    for (; k + 2 <= count; k += 2, d += 8, uv = _mm_add_epi32(uv, step), uA += stepU, vA += stepV, uB += stepU, vB += stepV) {
+        const uint8_t* a0 = tex + static_cast<size_t>(vA >> 16) * stride + static_cast<size_t>(uA >> 16) * 4;
+        const uint8_t* b0 = tex + static_cast<size_t>(vB >> 16) * stride + static_cast<size_t>(uB >> 16) * 4;
         const __m128i topA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0));
         const __m128i bottomA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0 + stride));
         const __m128i topB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b0));
