@@ -366,6 +366,33 @@ int bilinearPairs(uint8_t*& d, const int count, const uint8_t* tex, const size_t
 #endif
 }
 
+#if defined(__SSE2__)
+// over32 on four pixels at once, on 16-bit lanes: a source alpha of 0 gives
+// weight 0 and leaves the destination, 255 gives 256 and the source, so each
+// pixel comes out as over32 (or the skip of a transparent texel, or the copy
+// of an opaque one) writes it.
+inline void over4(uint8_t* d, const uint8_t* src) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const auto blend = [&](const __m128i c, const __m128i dst) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+        const __m128i w = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
+        const __m128i iw = _mm_sub_epi16(k256, w);
+        const __m128i rest = _mm_mullo_epi16(dst, iw);
+        const __m128i colour = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, w), rest), 8);
+        const __m128i a = _mm_min_epi16(_mm_add_epi16(alpha, _mm_srli_epi16(rest, 8)), k255);
+        return _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
+    };
+    const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero));
+    const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+}
+#endif
+
 // The pixels of a fast span whose texel reads need no clamping, with the
 // choices made once per span rather than per pixel. Same arithmetic as the
 // general loop in drawTriangle, so the same pixels.
@@ -447,6 +474,11 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
                 std::memcpy(d, q, 16);
                 continue;
             }
+            if ((q[0] | q[1] | q[2] | q[3]) >> 24 == 0) continue;
+#if defined(__SSE2__)
+            over4(d, src);
+            continue;
+#endif
             for (int i = 0; i < 4; ++i) {
                 const unsigned a = q[i] >> 24;
                 if (a == 0) continue;
