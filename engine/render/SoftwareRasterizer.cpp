@@ -4,6 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #ifdef __linux__
 #include <sched.h>
@@ -21,7 +26,29 @@ int boundOf(const float v, const int lo, const int hi) {
     return static_cast<int>(v);
 }
 
+// boundOf(std::ceil(v), lo, hi), without the library's ceil (the base
+// x86-64 set has no rounding instruction, and the call was a seventh of the
+// per-row work): for whole bounds, ceil(v) > lo exactly when v > lo, and
+// ceil(v) >= hi exactly when v > hi - 1. Bounds are pixel counts, exact as floats.
+inline int ceilBound(const float v, const int lo, const int hi) {
+    if (!(v > static_cast<float>(lo))) return lo;
+    if (v > static_cast<float>(hi - 1)) return hi;
+    const int i = static_cast<int>(v);  // v lies in (lo, hi - 1]
+    return static_cast<float>(i) < v ? i + 1 : i;
+}
+
 constexpr unsigned kMaxThreads = 8;
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0) {
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    }
+#endif
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // 64-bit mixing for the tile signatures: each word goes through a
 // multiply-xorshift finaliser before it is folded in, so that structured
@@ -200,6 +227,17 @@ inline uint32_t bilinear32(const uint8_t* r0, const uint8_t* r1, const uint16_t 
     return texel;
 }
 
+// Whether the 2 x 2 texels at `r0` (left texel of the upper row) are all
+// fully transparent: their filtered, tinted alpha is 0 whatever the weights
+// and the tint, so the pixel is left as it is.
+inline bool clearBlock(const uint8_t* r0, const size_t stride) {
+    uint64_t top;
+    uint64_t bottom;
+    std::memcpy(&top, r0, 8);
+    std::memcpy(&bottom, r0 + stride, 8);
+    return ((top | bottom) & 0xFF000000FF000000ull) == 0;
+}
+
 // Additive (source alpha, one) on colour; the destination alpha stays.
 inline uint32_t add32(const uint32_t src, const uint32_t dst) {
     const unsigned a = src >> 24;
@@ -243,6 +281,118 @@ int64_t upperBound(const int size, const bool bilinear) {
     return bilinear ? ((s - 1) << 16) + 32767 : (s << 16) - 1;
 }
 
+// Filtered pixels two at a time on eight 16-bit lanes (each pixel's four
+// channels side by side), blended without a branch: a source alpha of 0
+// gives weight 0 and leaves the destination as it is, 255 gives weight 256
+// and the source itself, so every pixel comes out as the one-pixel loops
+// below write it. Pairs whose texels are all fully transparent are passed
+// over without arithmetic. Returns the pixels drawn (an even number, 0
+// without SSE2); `d`, `ufx` and `vfx` are left at the first pixel not drawn.
+template <bool kAdditive, bool kWhite>
+int bilinearPairs(uint8_t*& d, const int count, const uint8_t* tex, const size_t stride, int64_t& ufx, int64_t& vfx,
+                  const int64_t dufx, const int64_t dvfx, const Color4B tint) {
+#if defined(__SSE2__)
+    if (count < 2) return 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint8 = _mm_setr_epi16(tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a);
+    const __m128i k128 = _mm_set1_epi16(128);
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i byte = _mm_set1_epi32(255);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    // The 16.16 coordinates of pixels A and B, as 32-bit lanes u, v, u, v:
+    // inside the texture they lie in [0, 2^31), where 32-bit sums wrap to
+    // exactly what 64-bit ones give.
+    const int64_t su = ufx - 32768, sv = vfx - 32768;
+    __m128i uv = _mm_setr_epi32(static_cast<int32_t>(su), static_cast<int32_t>(sv), static_cast<int32_t>(su + dufx),
+                                static_cast<int32_t>(sv + dvfx));
+    const __m128i step = _mm_setr_epi32(static_cast<int32_t>(2 * dufx), static_cast<int32_t>(2 * dvfx),
+                                        static_cast<int32_t>(2 * dufx), static_cast<int32_t>(2 * dvfx));
+    // The texel addresses come from the same coordinates kept in general
+    // registers: moving lanes out of vector registers would put the
+    // transfer's latency in front of every pair's loads.
+    const uint32_t stepU = static_cast<uint32_t>(2 * dufx), stepV = static_cast<uint32_t>(2 * dvfx);
+    uint32_t uA = static_cast<uint32_t>(su), vA = static_cast<uint32_t>(sv);
+    uint32_t uB = static_cast<uint32_t>(su + dufx), vB = static_cast<uint32_t>(sv + dvfx);
+    int k = 0;
+    for (; k + 2 <= count; k += 2, d += 8, uv = _mm_add_epi32(uv, step), uA += stepU, vA += stepV, uB += stepU, vB += stepV) {
+        const uint8_t* a0 = tex + static_cast<size_t>(vA >> 16) * stride + static_cast<size_t>(uA >> 16) * 4;
+        const uint8_t* b0 = tex + static_cast<size_t>(vB >> 16) * stride + static_cast<size_t>(uB >> 16) * 4;
+        const __m128i topA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0));
+        const __m128i bottomA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0 + stride));
+        const __m128i topB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b0));
+        const __m128i bottomB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b0 + stride));
+        const __m128i any = _mm_or_si128(_mm_or_si128(topA, bottomA), _mm_or_si128(topB, bottomB));
+        if ((static_cast<uint64_t>(_mm_cvtsi128_si64(any)) & 0xFF000000FF000000ull) == 0) continue;
+        // Lanes: left texels of A and B, right texels of A and B, each row.
+        const __m128i top = _mm_unpacklo_epi32(topA, topB), bottom = _mm_unpacklo_epi32(bottomA, bottomB);
+        const __m128i tl = _mm_unpacklo_epi8(top, zero), tr = _mm_unpackhi_epi8(top, zero);
+        const __m128i bl = _mm_unpacklo_epi8(bottom, zero), br = _mm_unpackhi_epi8(bottom, zero);
+        // Weights fx, fy of A in the low four lanes, of B in the high four.
+        const __m128i f = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(uv, 8), byte), zero);  // fxA fyA fxB fyB
+        const __m128i fy = _mm_unpacklo_epi64(_mm_shufflelo_epi16(f, 0x55), _mm_shufflelo_epi16(f, 0xFF));
+        const __m128i fx = _mm_unpacklo_epi64(_mm_shufflelo_epi16(f, 0x00), _mm_shufflelo_epi16(f, 0xAA));
+        const __m128i gy = _mm_sub_epi16(k256, fy), gx = _mm_sub_epi16(k256, fx);
+        const __m128i left = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, gy), _mm_mullo_epi16(bl, fy)), 8);
+        const __m128i right = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tr, gy), _mm_mullo_epi16(br, fy)), 8);
+        __m128i c = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, gx), _mm_mullo_epi16(right, fx)), 8);
+        if (!kWhite) {
+            c = _mm_add_epi16(_mm_mullo_epi16(c, tint8), k128);
+            c = _mm_srli_epi16(_mm_add_epi16(c, _mm_srli_epi16(c, 8)), 8);
+        }
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+        const __m128i w = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
+        const __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+        __m128i out;
+        // Lanes stay within 0..510 where they are compared, so the signed
+        // minimum is the unsigned one.
+        if (kAdditive) {
+            const __m128i sum = _mm_min_epi16(_mm_add_epi16(dst, _mm_srli_epi16(_mm_mullo_epi16(c, w), 8)), k255);
+            out = _mm_or_si128(_mm_andnot_si128(alphaLanes, sum), _mm_and_si128(alphaLanes, dst));
+        } else {
+            const __m128i iw = _mm_sub_epi16(k256, w);
+            const __m128i colour = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, w), _mm_mullo_epi16(dst, iw)), 8);
+            const __m128i a = _mm_min_epi16(_mm_add_epi16(alpha, _mm_srli_epi16(_mm_mullo_epi16(dst, iw), 8)), k255);
+            out = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(out, out));
+    }
+    ufx += dufx * k;
+    vfx += dvfx * k;
+    return k;
+#else
+    (void)d, (void)count, (void)tex, (void)stride, (void)ufx, (void)vfx, (void)dufx, (void)dvfx, (void)tint;
+    return 0;
+#endif
+}
+
+#if defined(__SSE2__)
+// over32 on four pixels at once, on 16-bit lanes: a source alpha of 0 gives
+// weight 0 and leaves the destination, 255 gives 256 and the source, so each
+// pixel comes out as over32 (or the skip of a transparent texel, or the copy
+// of an opaque one) writes it.
+inline void over4(uint8_t* d, const uint8_t* src) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const auto blend = [&](const __m128i c, const __m128i dst) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+        const __m128i w = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
+        const __m128i iw = _mm_sub_epi16(k256, w);
+        const __m128i rest = _mm_mullo_epi16(dst, iw);
+        const __m128i colour = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, w), rest), 8);
+        const __m128i a = _mm_min_epi16(_mm_add_epi16(alpha, _mm_srli_epi16(rest, 8)), k255);
+        return _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
+    };
+    const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero));
+    const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+}
+#endif
+
 // The pixels of a fast span whose texel reads need no clamping, with the
 // choices made once per span rather than per pixel. Same arithmetic as the
 // general loop in drawTriangle, so the same pixels.
@@ -253,10 +403,12 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
         // Tint and additive blend on the filter's 16-bit lanes: every step
         // stays below 65536, so the lanes give what mul255 and add32 give.
         const U16x4 tint16 = {tint.r, tint.g, tint.b, tint.a};
-        for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+        const int pairs = bilinearPairs<kAdditive, kWhite>(d, count, tex, stride, ufx, vfx, dufx, dvfx, tint);
+        for (int k = pairs; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
             const int64_t su = ufx - 32768, sv = vfx - 32768;
             const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
             const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            if (clearBlock(r0, stride)) continue;
             U16x4 c = bilinear16(r0, r0 + stride, fx, fy);
             if (!kWhite) {
                 c = c * tint16 + 128;
@@ -281,10 +433,12 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
         // The same for "over": each channel's s * w + d * (256 - w) stays
         // below 65536, as in over32's packed lanes.
         const U16x4 tint16 = {tint.r, tint.g, tint.b, tint.a};
-        for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+        const int pairs = bilinearPairs<kAdditive, kWhite>(d, count, tex, stride, ufx, vfx, dufx, dvfx, tint);
+        for (int k = pairs; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
             const int64_t su = ufx - 32768, sv = vfx - 32768;
             const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
             const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            if (clearBlock(r0, stride)) continue;
             U16x4 c = bilinear16(r0, r0 + stride, fx, fy);
             if (!kWhite) {
                 c = c * tint16 + 128;
@@ -320,6 +474,11 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
                 std::memcpy(d, q, 16);
                 continue;
             }
+            if ((q[0] | q[1] | q[2] | q[3]) >> 24 == 0) continue;
+#if defined(__SSE2__)
+            over4(d, src);
+            continue;
+#endif
             for (int i = 0; i < 4; ++i) {
                 const unsigned a = q[i] >> 24;
                 if (a == 0) continue;
@@ -340,9 +499,11 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
             const int64_t su = ufx - 32768, sv = vfx - 32768;
             const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
             const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            if (clearBlock(r0, stride)) continue;
             texel = bilinear32(r0, r0 + stride, fx, fy);
         } else {
             texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
+            if ((texel >> 24) == 0) continue;
         }
         if (!kWhite) {
             texel = mul255(texel & 0xFFu, tint.r) | (mul255((texel >> 8) & 0xFFu, tint.g) << 8) |
@@ -358,17 +519,6 @@ void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t 
     }
 }
 
-using InteriorSpan = void (*)(uint8_t*, int, const uint8_t*, size_t, int64_t, int64_t, int64_t, int64_t, Color4B);
-
-InteriorSpan interiorSpanFor(const bool bilinear, const bool additive, const bool white) {
-    static const InteriorSpan table[8] = {
-        interiorSpan<false, false, false>, interiorSpan<false, false, true>, interiorSpan<false, true, false>,
-        interiorSpan<false, true, true>,   interiorSpan<true, false, false>,  interiorSpan<true, false, true>,
-        interiorSpan<true, true, false>,   interiorSpan<true, true, true>,
-    };
-    return table[(bilinear ? 4 : 0) | (additive ? 2 : 0) | (white ? 1 : 0)];
-}
-
 struct Plane {
     float dx = 0.0f, dy = 0.0f, base = 0.0f;  // value at (x, y) = base + dx * x + dy * y
 };
@@ -379,6 +529,140 @@ Plane planeOf(const float* x, const float* y, const float f0, const float f1, co
     p.dy = ((f2 - f0) * (x[1] - x[0]) - (f1 - f0) * (x[2] - x[0])) * invArea;
     p.base = f0 - p.dx * x[0] - p.dy * y[0];
     return p;
+}
+
+// What the rows of a textured, one-coloured triangle with normal or
+// additive blending need: the common case, drawn by fastRows.
+struct FastRows {
+    const uint8_t* tex = nullptr;
+    int texW = 0, texH = 0;
+    size_t stride = 0;
+    bool bilinear = false, additive = false, white = false;
+    Color4B tint;
+    Plane pu, pv;
+    int64_t dufx = 0, dvfx = 0, margin = 0, uUpper = 0, vUpper = 0;
+    float ex[3], ey[3], edx[3], edy[3], esdx[3];
+    int eside[3];  // 1: bounds on the right, -1: on the left, 0: flat
+    int clipX0 = 0, clipX1 = 0, colMin = 0, colMax = 0;
+    uint8_t* pixels = nullptr;
+    size_t pitch = 0;
+};
+
+// A pixel whose texel reads may need clamping (at the texture's border), or
+// read inside: the general form of what interiorSpan does per pixel.
+void borderPixel(const FastRows& r, uint8_t* d, const int64_t ufx, const int64_t vfx, const bool inside) {
+    const uint8_t* tex = r.tex;
+    const size_t stride = r.stride;
+    const int texW = r.texW, texH = r.texH;
+    uint32_t texel;
+    if (r.bilinear) {
+        const int64_t su = ufx - 32768, sv = vfx - 32768;
+        const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
+        if (inside) {
+            const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            texel = bilinear32(r0, r0 + stride, fx, fy);
+        } else {
+            const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+            const int x0 = std::clamp(ix, 0, texW - 1), x1 = std::clamp(ix + 1, 0, texW - 1);
+            const uint8_t* r0 = tex + static_cast<size_t>(std::clamp(iy, 0, texH - 1)) * stride;
+            const uint8_t* r1 = tex + static_cast<size_t>(std::clamp(iy + 1, 0, texH - 1)) * stride;
+            texel = bilinear32(r0 + x0 * 4, r0 + x1 * 4, r1 + x0 * 4, r1 + x1 * 4, fx, fy);
+        }
+    } else if (inside) {
+        texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
+    } else {
+        const int ix = std::clamp(static_cast<int>(ufx >> 16), 0, texW - 1);
+        const int iy = std::clamp(static_cast<int>(vfx >> 16), 0, texH - 1);
+        texel = load32(tex + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * 4);
+    }
+    if (!r.white) {
+        const Color4B& c = r.tint;
+        texel = mul255(texel & 0xFFu, c.r) | (mul255((texel >> 8) & 0xFFu, c.g) << 8) |
+                (mul255((texel >> 16) & 0xFFu, c.b) << 16) | (mul255(texel >> 24, c.a) << 24);
+    }
+    const unsigned a = texel >> 24;
+    if (a == 0) return;
+    store32(d, r.additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
+}
+
+// The rows [ry0, ry1) of such a triangle, cut to the columns [colMin,
+// colMax). Texel coordinates are affine along a span, so the pixels that
+// sample inside the texture (no clamping needed) form one interval [k0, k1)
+// of steps from the span's start; those go through interiorSpan, inlined
+// here with its choices made once per triangle.
+template <bool kBilinear, bool kAdditive, bool kWhite>
+void fastRows(const FastRows& r, const int ry0, const int ry1) {
+    const float clipLeft = static_cast<float>(r.clipX0), clipRight = static_cast<float>(r.clipX1);
+    for (int y = ry0; y < ry1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float left = clipLeft, right = clipRight;
+        bool empty = false;
+        for (int e = 0; e < 3 && !empty; ++e) {
+            if (r.eside[e] == 0) {
+                if (r.esdx[e] * (yc - r.ey[e]) < 0.0f) empty = true;
+                continue;
+            }
+            const float xAt = r.ex[e] + r.edx[e] * (yc - r.ey[e]) / r.edy[e];
+            if (r.eside[e] > 0) right = std::min(right, xAt);  // inside: x <= xAt
+            else left = std::max(left, xAt);
+        }
+        if (empty) continue;
+        const int xs = ceilBound(left - 0.5f, r.clipX0, r.clipX1);
+        const int xe = ceilBound(right - 0.5f, r.clipX0, r.clipX1);
+        const int ws = std::max(xs, r.colMin), we = std::min(xe, r.colMax);
+        if (ws >= we) continue;
+        const int skip = ws - xs;
+        uint8_t* d = r.pixels + static_cast<size_t>(y) * r.pitch + static_cast<size_t>(ws) * 4;
+        const float xc = static_cast<float>(xs) + 0.5f;
+        // Texel coordinates in 16.16 fixed point.
+        const float u0 = r.pu.base + r.pu.dx * xc + r.pu.dy * yc;
+        const float v0 = r.pv.base + r.pv.dx * xc + r.pv.dy * yc;
+        int64_t ufx = static_cast<int64_t>(u0 * 65536.0f);
+        int64_t vfx = static_cast<int64_t>(v0 * 65536.0f);
+        const int64_t dufx = r.dufx, dvfx = r.dvfx;
+        const int n = xe - xs;
+        int k0 = 0;
+        int k1 = n;
+        int kv0 = 0;
+        int kv1 = n;
+        const int64_t uEnd = ufx + dufx * n, vEnd = vfx + dvfx * n;
+        // Every step a whole step inside (the common case): what
+        // interiorRange gives then, without the call.
+        const bool uInside = dufx > 0 ? (ufx >= r.margin + dufx && uEnd <= r.uUpper)
+                                      : dufx < 0 && ufx <= r.uUpper + dufx && uEnd >= r.margin;
+        const bool vInside = dvfx > 0 ? (vfx >= r.margin + dvfx && vEnd <= r.vUpper)
+                                      : dvfx < 0 && vfx <= r.vUpper + dvfx && vEnd >= r.margin;
+        if (!uInside) interiorRange(ufx, dufx, r.margin, r.uUpper, n, k0, k1);
+        if (!vInside) interiorRange(vfx, dvfx, r.margin, r.vUpper, n, kv0, kv1);
+        k0 = std::max(k0, kv0);
+        k1 = std::max(k0, std::min(k1, kv1));
+        ufx += dufx * skip;
+        vfx += dvfx * skip;
+        const int kEnd = we - xs;
+        int k = skip;
+        // Before the interior, the interior in one go, after it.
+        for (; k < kEnd && k < k0; ++k, d += 4, ufx += dufx, vfx += dvfx) borderPixel(r, d, ufx, vfx, false);
+        if (k < kEnd && k < k1) {
+            const int count = std::min(k1, kEnd) - k;
+            interiorSpan<kBilinear, kAdditive, kWhite>(d, count, r.tex, r.stride, ufx, vfx, dufx, dvfx, r.tint);
+            d += static_cast<size_t>(count) * 4;
+            ufx += dufx * count;
+            vfx += dvfx * count;
+            k += count;
+        }
+        for (; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) borderPixel(r, d, ufx, vfx, false);
+    }
+}
+
+using FastRowsFn = void (*)(const FastRows&, int, int);
+
+FastRowsFn fastRowsFor(const bool bilinear, const bool additive, const bool white) {
+    static const FastRowsFn table[8] = {
+        fastRows<false, false, false>, fastRows<false, false, true>, fastRows<false, true, false>,
+        fastRows<false, true, true>,   fastRows<true, false, false>,  fastRows<true, false, true>,
+        fastRows<true, true, false>,   fastRows<true, true, true>,
+    };
+    return table[(bilinear ? 4 : 0) | (additive ? 2 : 0) | (white ? 1 : 0)];
 }
 
 }  // namespace
@@ -673,18 +957,22 @@ void SoftwareRasterizer::runTiles() {
     // Workers cost CPU of their own (wake-ups, caches shared between
     // threads, about a fifth more on a typical page): a frame that the
     // calling thread draws well within a 60 Hz frame is drawn by it alone.
-    // The cost of a tile is learnt from the frames drawn, alone or not.
-    const auto start = std::chrono::steady_clock::now();
+    // The cost of a tile is learnt from the CPU time the frames took, alone
+    // or on every thread together (not from the wall time times the
+    // threads, which counts the threads that waited and so kept a frame on
+    // the workers once it got there).
     const double tiles = static_cast<double>(_dirty.size());
     const bool alone = _workers.empty() || _runs.size() == 1 || tiles * _tileMs < kAloneMs;
+    double ms = 0.0;
     if (alone) {
+        const double start = threadCpuMs();
         for (const Run& run : _runs) drawRun(run);
+        ms = threadCpuMs() - start;
     } else {
         runOnWorkers();
+        ms = _workersCpuMs;
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // On workers the frame's wall time times the threads bounds its cost from above.
-    const double perTile = (alone ? ms : ms * static_cast<double>(threadCount())) / tiles;
+    const double perTile = ms / tiles;
     _tileMs = _tileMs <= 0.0 ? perTile : 0.75 * _tileMs + 0.25 * perTile;
 }
 
@@ -692,6 +980,7 @@ void SoftwareRasterizer::runOnWorkers() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _nextTile = 0;
+        _workersCpuMs = 0.0;
         _busy = static_cast<unsigned>(_workers.size());
         ++_generation;
     }
@@ -703,11 +992,15 @@ void SoftwareRasterizer::runOnWorkers() {
 }
 
 void SoftwareRasterizer::drawQueuedTiles() {
+    const double start = threadCpuMs();
     for (;;) {
         size_t next = 0;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_nextTile >= _runs.size()) return;
+            if (_nextTile >= _runs.size()) {
+                _workersCpuMs += threadCpuMs() - start;
+                return;
+            }
             next = _nextTile++;
         }
         drawRun(_runs[next]);
@@ -825,8 +1118,8 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const float minY = std::min({t.y[0], t.y[1], t.y[2]});
     const float maxY = std::max({t.y[0], t.y[1], t.y[2]});
     // Row r is covered when its centre r + 0.5 lies in [minY, maxY).
-    const int ry0 = boundOf(std::ceil(minY - 0.5f), rowMin, rowMax);
-    const int ry1 = boundOf(std::ceil(maxY - 0.5f), rowMin, rowMax);
+    const int ry0 = ceilBound(minY - 0.5f, rowMin, rowMax);
+    const int ry1 = ceilBound(maxY - 0.5f, rowMin, rowMax);
     if (ry0 >= ry1) return;
     const float minX = std::min({t.x[0], t.x[1], t.x[2]});
     const float maxX = std::max({t.x[0], t.x[1], t.x[2]});
@@ -856,107 +1149,92 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const bool fastAlpha = textured && uniform && (mode == Mode::Alpha || mode == Mode::Additive);
     const bool additive = mode == Mode::Additive;
     const bool white = t.c[0] == Color4B::WHITE;
-    const InteriorSpan interior = interiorSpanFor(bilinear, additive, white);
 
+    // The edges, each as the row loop reads it.
+    float ex[3], ey[3], edx[3], edy[3], esdx[3];
+    int eside[3];  // 1: bounds on the right, -1: on the left, 0: flat
+    for (int e = 0; e < 3; ++e) {
+        const int j = (e + 1) % 3;
+        ex[e] = t.x[e];
+        ey[e] = t.y[e];
+        edx[e] = t.x[j] - t.x[e];
+        edy[e] = t.y[j] - t.y[e];
+        esdx[e] = s * edx[e];
+        const float sdy = s * edy[e];
+        eside[e] = sdy == 0.0f ? 0 : sdy > 0.0f ? 1 : -1;
+    }
+    const int64_t dufx = static_cast<int64_t>(pu.dx * 65536.0f);
+    const int64_t dvfx = static_cast<int64_t>(pv.dx * 65536.0f);
+    const int64_t margin = bilinear ? 32768 : 0;
+    const int64_t uUpper = upperBound(texW, bilinear), vUpper = upperBound(texH, bilinear);
+    const size_t stride = static_cast<size_t>(texW) * 4;
+
+    if (fastAlpha) {
+        FastRows rows;
+        rows.tex = tex;
+        rows.texW = texW;
+        rows.texH = texH;
+        rows.stride = stride;
+        rows.bilinear = bilinear;
+        rows.additive = additive;
+        rows.white = white;
+        rows.tint = t.c[0];
+        rows.pu = pu;
+        rows.pv = pv;
+        rows.dufx = dufx;
+        rows.dvfx = dvfx;
+        rows.margin = margin;
+        rows.uUpper = uUpper;
+        rows.vUpper = vUpper;
+        for (int e = 0; e < 3; ++e) {
+            rows.ex[e] = ex[e];
+            rows.ey[e] = ey[e];
+            rows.edx[e] = edx[e];
+            rows.edy[e] = edy[e];
+            rows.esdx[e] = esdx[e];
+            rows.eside[e] = eside[e];
+        }
+        rows.clipX0 = cmd.clip.x0;
+        rows.clipX1 = cmd.clip.x1;
+        rows.colMin = colMin;
+        rows.colMax = colMax;
+        rows.pixels = _pixels;
+        rows.pitch = static_cast<size_t>(_pitch);
+        fastRowsFor(bilinear, additive, white)(rows, ry0, ry1);
+        return;
+    }
     for (int y = ry0; y < ry1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
         float left = static_cast<float>(cmd.clip.x0), right = static_cast<float>(cmd.clip.x1);
         bool empty = false;
         for (int e = 0; e < 3 && !empty; ++e) {
-            const int j = (e + 1) % 3;
-            const float dx = t.x[j] - t.x[e], dy = t.y[j] - t.y[e];
-            const float sdy = s * dy;
-            if (sdy == 0.0f) {
-                if (s * dx * (yc - t.y[e]) < 0.0f) empty = true;
+            if (eside[e] == 0) {
+                if (esdx[e] * (yc - ey[e]) < 0.0f) empty = true;
                 continue;
             }
-            const float xAt = t.x[e] + dx * (yc - t.y[e]) / dy;
-            if (sdy > 0.0f) right = std::min(right, xAt);  // inside: x <= xAt
+            const float xAt = ex[e] + edx[e] * (yc - ey[e]) / edy[e];
+            if (eside[e] > 0) right = std::min(right, xAt);  // inside: x <= xAt
             else left = std::max(left, xAt);
         }
         if (empty) continue;
-        const int xs = boundOf(std::ceil(left - 0.5f), cmd.clip.x0, cmd.clip.x1);
-        const int xe = boundOf(std::ceil(right - 0.5f), cmd.clip.x0, cmd.clip.x1);
+        const int xs = ceilBound(left - 0.5f, cmd.clip.x0, cmd.clip.x1);
+        const int xe = ceilBound(right - 0.5f, cmd.clip.x0, cmd.clip.x1);
         const int ws = std::max(xs, colMin), we = std::min(xe, colMax);
         if (ws >= we) continue;
         const int skip = ws - xs;
         uint8_t* d = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch) + static_cast<size_t>(ws) * 4;
         const float xc = static_cast<float>(xs) + 0.5f;
+        // Texel coordinates in 16.16 fixed point.
+        const float u0 = pu.base + pu.dx * xc + pu.dy * yc;
+        const float v0 = pv.base + pv.dx * xc + pv.dy * yc;
+        int64_t ufx = static_cast<int64_t>(u0 * 65536.0f);
+        int64_t vfx = static_cast<int64_t>(v0 * 65536.0f);
         float cr = t.c[0].r, cg = t.c[0].g, cb = t.c[0].b, ca = t.c[0].a;
         if (!uniform) {
             cr = pc[0].base + pc[0].dx * xc + pc[0].dy * yc;
             cg = pc[1].base + pc[1].dx * xc + pc[1].dy * yc;
             cb = pc[2].base + pc[2].dx * xc + pc[2].dy * yc;
             ca = pc[3].base + pc[3].dx * xc + pc[3].dy * yc;
-        }
-        // Texel coordinates in 16.16 fixed point.
-        const float u0 = pu.base + pu.dx * xc + pu.dy * yc;
-        const float v0 = pv.base + pv.dx * xc + pv.dy * yc;
-        int64_t ufx = static_cast<int64_t>(u0 * 65536.0f);
-        int64_t vfx = static_cast<int64_t>(v0 * 65536.0f);
-        const int64_t dufx = static_cast<int64_t>(pu.dx * 65536.0f);
-        const int64_t dvfx = static_cast<int64_t>(pv.dx * 65536.0f);
-        if (fastAlpha) {
-            // Common case: textured, one colour for the whole triangle, normal
-            // or additive blending. Texel coordinates are affine along the
-            // span, so the pixels that sample inside the texture (no clamping
-            // needed) form one interval [k0, k1).
-            const int n = xe - xs;
-            const int64_t margin = bilinear ? 32768 : 0;
-            int k0 = 0;
-            int k1 = n;
-            interiorRange(ufx, dufx, margin, upperBound(texW, bilinear), n, k0, k1);
-            int kv0 = 0;
-            int kv1 = n;
-            interiorRange(vfx, dvfx, margin, upperBound(texH, bilinear), n, kv0, kv1);
-            k0 = std::max(k0, kv0);
-            k1 = std::max(k0, std::min(k1, kv1));
-            ufx += dufx * skip;
-            vfx += dvfx * skip;
-            const size_t stride = static_cast<size_t>(texW) * 4;
-            const int kEnd = we - xs;
-            for (int k = skip; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) {
-                if (k >= k0 && k < k1) {
-                    // The run of pixels inside the texture, in one go.
-                    const int count = std::min(k1, kEnd) - k;
-                    interior(d, count, tex, stride, ufx, vfx, dufx, dvfx, t.c[0]);
-                    d += static_cast<size_t>(count - 1) * 4;
-                    ufx += dufx * (count - 1);
-                    vfx += dvfx * (count - 1);
-                    k += count - 1;
-                    continue;
-                }
-                uint32_t texel;
-                const bool inside = k >= k0 && k < k1;
-                if (bilinear) {
-                    const int64_t su = ufx - 32768, sv = vfx - 32768;
-                    const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
-                    if (inside) {
-                        const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
-                        texel = bilinear32(r0, r0 + stride, fx, fy);
-                    } else {
-                        const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
-                        const int x0 = std::clamp(ix, 0, texW - 1), x1 = std::clamp(ix + 1, 0, texW - 1);
-                        const uint8_t* r0 = tex + static_cast<size_t>(std::clamp(iy, 0, texH - 1)) * stride;
-                        const uint8_t* r1 = tex + static_cast<size_t>(std::clamp(iy + 1, 0, texH - 1)) * stride;
-                        texel = bilinear32(r0 + x0 * 4, r0 + x1 * 4, r1 + x0 * 4, r1 + x1 * 4, fx, fy);
-                    }
-                } else if (inside) {
-                    texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
-                } else {
-                    const int ix = std::clamp(static_cast<int>(ufx >> 16), 0, texW - 1);
-                    const int iy = std::clamp(static_cast<int>(vfx >> 16), 0, texH - 1);
-                    texel = load32(tex + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * 4);
-                }
-                if (!white) {
-                    texel = mul255(texel & 0xFFu, t.c[0].r) | (mul255((texel >> 8) & 0xFFu, t.c[0].g) << 8) |
-                            (mul255((texel >> 16) & 0xFFu, t.c[0].b) << 16) | (mul255(texel >> 24, t.c[0].a) << 24);
-                }
-                const unsigned a = texel >> 24;
-                if (a == 0) continue;
-                store32(d, additive ? add32(texel, load32(d)) : a == 255 ? texel : over32(texel, load32(d)));
-            }
-            continue;
         }
         ufx += dufx * skip;
         vfx += dvfx * skip;

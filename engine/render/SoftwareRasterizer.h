@@ -159,6 +159,7 @@ private:
     // caller's thread alone; `_tileMs` is the learnt cost of a tile.
     static constexpr double kAloneMs = 4.0;
     double _tileMs = 0.0;
+    double _workersCpuMs = 0.0;  // CPU of every thread on the frame, under the mutex
 
     // Worker pool: tiles are handed out by an atomic-free counter under the mutex.
     std::vector<std::thread> _workers;

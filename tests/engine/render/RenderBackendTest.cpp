@@ -262,6 +262,46 @@ TEST(OffscreenBackend, ThreadCountDoesNotChangeThePicture) {
     EXPECT_GT(lit, one.size() / 4);
 }
 
+// A picture drawn at exactly its own size takes the rasteriser's four-texel
+// path; drawn a hair wider it reads the same texels one at a time. Over a
+// varied picture both must leave the same pixels, for quads of transparent,
+// opaque and mixed texels alike.
+TEST(SoftwareRasterizer, OwnSizePictureBlendsAsTheOneTexelLoop) {
+    constexpr int kW = 64, kH = 4;
+    std::vector<uint8_t> tex(kW * kH * 4);
+    std::vector<uint8_t> background(kW * kH * 4);
+    for (int i = 0; i < kW * kH; ++i) {
+        uint8_t* t = &tex[static_cast<size_t>(i) * 4];
+        t[0] = static_cast<uint8_t>(i * 37);
+        t[1] = static_cast<uint8_t>(i * 91 + 13);
+        t[2] = static_cast<uint8_t>(i * 53 + 7);
+        const int quad = (i / 4) % 4;
+        t[3] = quad == 0 ? 0 : quad == 1 ? 255 : static_cast<uint8_t>(i * 29 + 1);
+        uint8_t* b = &background[static_cast<size_t>(i) * 4];
+        b[0] = static_cast<uint8_t>(i * 17);
+        b[1] = static_cast<uint8_t>(255 - i);
+        b[2] = static_cast<uint8_t>(i * 101);
+        b[3] = static_cast<uint8_t>(i * 23);
+    }
+    const auto draw = [&](const float width) {
+        std::vector<uint8_t> out = background;
+        SoftwareRasterizer r(1);
+        r.setTarget(out.data(), kW, kH, kW * 4);
+        const Vertex v[4] = {{{0, 0}, Color4B::WHITE, {0, 1}},
+                             {{width, 0}, Color4B::WHITE, {1, 1}},
+                             {{0, kH}, Color4B::WHITE, {0, 0}},
+                             {{width, kH}, Color4B::WHITE, {1, 0}}};
+        const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+        r.addTriangles(tex.data(), kW, kH, true, v, idx, 6, BlendFunc::ALPHA_NON_PREMULTIPLIED, {0, 0, kW, kH}, 1.0f,
+                       1.0f, static_cast<float>(kH), 1);
+        r.flush();
+        return out;
+    };
+    const std::vector<uint8_t> ownSize = draw(static_cast<float>(kW));
+    EXPECT_EQ(ownSize, draw(static_cast<float>(kW) * 1.00005f));
+    EXPECT_NE(ownSize, background);
+}
+
 }  // namespace
 
 namespace {

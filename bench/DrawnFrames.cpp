@@ -1,0 +1,144 @@
+// What a drawn frame of the real game costs on one thread: the game booted
+// on the generated assets with the offscreen renderer (retained, the
+// rasteriser on the calling thread only), left on a page until it settles,
+// then the main thread's CPU per frame (update and drawing) over four
+// seconds of frames. The pages are the ones the windowed figures judge:
+//   0  the cover (the turning rays over its picture),
+//   1  level 25 at rest (swaying grass, the character),
+//   2  level 1635 at rest (the largest board, the same grass).
+// Run from a release build; compare medians before and after a change.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/UserDataManager.h"
+#include "engine/app/Application.h"
+#include "engine/app/EngineShutdown.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/headless/NullAudioBackend.h"
+#include "engine/platform/sdl2/SdlGraphics.h"
+#include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
+#include "engine/scene/Director.h"
+#include "game/GameLayer.h"
+#include "pages/FengMianPage.h"
+#include "pages/GameLayerPage.h"
+#include "ui/UILayer.h"
+
+extern "C" void engine_host_native_init();
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path assetRoot() {
+    if (const char* root = std::getenv("BUBBLES_ASSET_ROOT")) return fs::path(root);
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path("assets") : exe.parent_path().parent_path() / "assets";
+}
+
+class TempData {
+public:
+    TempData() {
+        std::string pattern = (fs::temp_directory_path() / "bubbles-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) _path = pattern;
+        engine::FileUtils::getInstance()->setWritablePath(_path);
+    }
+    ~TempData() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+
+private:
+    std::string _path;
+};
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+TAVO_GAME_LIB::FengMianPage* openCover() {
+    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
+    engine::Node* root = ui ? ui->getPageRoot() : nullptr;
+    if (!root) return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        if (auto* cover = dynamic_cast<TAVO_GAME_LIB::FengMianPage*>(child)) return cover;
+    }
+    return nullptr;
+}
+
+void BM_DrawnFrame(benchmark::State& state) {
+    engine::Log::setSink([](const std::string&) {});
+    engine::installSdlGraphics();
+    engine::FileUtils::getInstance()->setAssetRoot(assetRoot().string());
+    engine::AudioEngine::getInstance()->setBackend(
+        std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Journal::Off), "null");
+    TempData data;
+    engine::RenderBackendConfig config;
+    config.rasterThreads = 1;
+    std::unique_ptr<engine::SdlOffscreenRenderBackend> offscreen = engine::SdlOffscreenRenderBackend::create(config);
+    if (!offscreen) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    engine::Director* d = engine::Director::getInstance();
+    d->setFrameSize(720, 1280);
+    d->setRenderer(offscreen.get());
+    engine_host_native_init();
+    engine::Application* app = engine::Application::getInstance();
+    if (!app || !app->applicationDidFinishLaunching()) {
+        state.SkipWithError("the game did not launch");
+        return;
+    }
+    for (int i = 0; i < 1200 && !openCover(); ++i) d->stepFrames(1);
+    TAVO_GAME_LIB::FengMianPage* cover = openCover();
+    if (!cover) {
+        state.SkipWithError("no cover page after 1200 frames");
+        return;
+    }
+    const int scene = static_cast<int>(state.range(0));
+    if (scene > 0) {
+        TAVO_GAME_LIB::GameLayerPage* page = TAVO_GAME_LIB::GameLayerPage::create(scene == 1 ? 25 : 1635);
+        if (!page) {
+            state.SkipWithError("no in-play page");
+            return;
+        }
+        cover->replaceBy(page, 0, false, false);
+    }
+    // The cover's entrance, or the level's curtain and goal banner, are over by then.
+    d->stepFrames(600);
+
+    constexpr int kFrames = 240;
+    for (auto _ : state) {
+        const double start = threadCpuMs();
+        d->stepFrames(kFrames);
+        state.SetIterationTime((threadCpuMs() - start) / 1000.0 / kFrames);
+    }
+    d->purge();
+    engine::AutoreleasePool::getInstance()->clear();
+    delete app;
+    engine::shutdownEngine();
+}
+BENCHMARK(BM_DrawnFrame)
+    ->ArgName("page")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
