@@ -49,6 +49,7 @@ protected:
             ADD_FAILURE() << "the level did not start";
             return 0;
         }
+        TAVO_GAME_LIB::Tools::playRandom().setSeed(seed);
         srand48(seed);
         int turns = 0;
         for (int shot = 0; shot < kShots && _layer->board.levelResult == 0 && !_layer->board.failScheduled; ++shot) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Tools.h"
 #include "bubbles/MySprite.h"
 #include "data/UserDataManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -147,7 +148,9 @@ protected:
         layer->autorelease();
         scene()->addChild(layer);
         _layer = layer;
-        // init seeds from the clock; the tests draw from a known sequence.
+        // init seeds both streams from the clock; the tests draw from known
+        // sequences, the board's as well as the cosmetic one.
+        TAVO_GAME_LIB::Tools::playRandom().setSeed(7);
         srand48(7);
         return layer;
     }

@@ -113,6 +113,7 @@ TEST_F(SelectLevelPageTest, TheGoldChanceIsAPercentage) {
     int gold = 0;
     constexpr int kRuns = 40;
     for (int i = 0; i < kRuns; ++i) {
+        TAVO_GAME_LIB::Tools::playRandom().setSeed(i);
         srand48(i);
         SelectLevelPage* page = openPreview(20, 40);
         ASSERT_NE(page, nullptr);
@@ -174,6 +175,7 @@ TEST_F(SelectLevelPageTest, AGiftGivesOneOrTwoDifferentItemsAndPlayHandsThemOn) 
     std::set<int> singleKinds;
     for (int seed = 0; seed < 40; ++seed) {
         SCOPED_TRACE(seed);
+        TAVO_GAME_LIB::Tools::playRandom().setSeed(seed);
         srand48(seed);
         UserDataManager::goldPresentChance = seed % 2 ? 100 : 0;
         SelectLevelPage* page = openPreview(10, 40);

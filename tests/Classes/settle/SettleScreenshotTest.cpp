@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/Tools.h"
 #include "Classes/settle/SettleFixture.h"
 #include "support/OffscreenPicture.h"
 
@@ -78,6 +79,7 @@ TEST_F(SettleScreenshotTest, ThePreviewShowsTheLevelAndARevealedGift) {
     // Seeds whose gift holds one and two items.
     int seen[3] = {0, 0, 0};
     for (long seed = 0; seed < 40 && (!seen[1] || !seen[2]); ++seed) {
+        TAVO_GAME_LIB::Tools::playRandom().setSeed(seed);
         srand48(seed);
         UserDataManager::goldPresentChance = 0;
         SelectLevelPage* page = openPreview(12);

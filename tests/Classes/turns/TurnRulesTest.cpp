@@ -247,7 +247,8 @@ TEST_F(TurnRulesTest, BoxedInProducerPlacesIntoTheNearestRingWithRoom) {
 
     _layer->runTurnRules();
     EXPECT_TRUE(model(4, 5).occupied);
-    EXPECT_TRUE(model(4, 5).typeID == 2 || model(4, 5).typeID == 3) << "a colour of the board";
+    // The target rides a blue bubble, so blue is on the board as well.
+    EXPECT_TRUE(model(4, 5).typeID >= 1 && model(4, 5).typeID <= 3) << "a colour of the board";
     EXPECT_FALSE(model(0, 0).occupied);
     MySprite* produced = sprite(4, 5);
     ASSERT_NE(produced, nullptr);
