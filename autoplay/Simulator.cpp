@@ -166,6 +166,7 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
         if (decision.touch.y <= launch.y + kAimMargin || angle < shot_flight::kMinFireAngle ||
             angle >= shot_flight::kMaxFireAngle)
             continue;
+        run.shotsNeeded = std::max(run.shotsNeeded, board.startShots - board.shotsLeft + 1);
         board.fire();
         frame += kFireToFlight;
         board.usePropShots();
@@ -212,6 +213,7 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
         if (onTurn) onTurn(board);
         if (board.levelResult == 1) {
             run.result = "won";
+            run.playScore = score;
             score += kVolleyPoints * board.shotsLeft;
             decided = true;
         } else if (board.levelResult == -1) {
@@ -224,6 +226,11 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
     run.score = score;
     run.freedTargets = board.freedTargets;
     run.stars = run.result == "won" ? starsFor(*record, score) : 0;
+    if (run.result != "won") {
+        run.shotsNeeded = 0;
+        run.playScore = score;
+        run.lossReason = board.deathStruck ? 3 : board.lossReason();
+    }
     run.frames = frame;
     return run;
 }

@@ -67,11 +67,11 @@ bool parseCalibration(const std::string& jsonText, CalibrationTable& out, std::s
         return false;
     }
     for (const json& row : *levels) {
-        if (!row.is_array() || (row.size() != 5 && row.size() != 6)) {
-            error = "calibration: each entry is [level, shots, star1, star2, star3, board]";
+        if (!row.is_array() || row.size() < 5 || row.size() > 7) {
+            error = "calibration: each entry is [level, shots, star1, star2, star3, board, tune]";
             return false;
         }
-        int v[6] = {};
+        int v[7] = {};
         for (int i = 0; i < static_cast<int>(row.size()); ++i) {
             if (!row[static_cast<std::size_t>(i)].is_number_integer()) {
                 error = "calibration: entries hold whole numbers";
@@ -83,10 +83,17 @@ bool parseCalibration(const std::string& jsonText, CalibrationTable& out, std::s
         entry.shots = v[1];
         for (int i = 0; i < 3; ++i) entry.stars[i] = v[2 + i];
         entry.board = v[5];
+        entry.tune = v[6];
         const bool noStars = entry.stars[0] == 0 && entry.stars[1] == 0 && entry.stars[2] == 0;
-        if (v[0] < 1 || entry.shots < 0 || entry.board < 0 || entry.board > 1000 || !(noStars || rising(entry.stars))) {
+        if (v[0] < 1 || entry.shots < 0 || entry.shots > 1000 || entry.board < 0 || entry.board > 1000 ||
+            entry.tune < -kMaxTune || entry.tune > kMaxTune || !(noStars || rising(entry.stars))) {
             error = "calibration: level " + std::to_string(v[0]) +
-                    " needs a level >= 1, shots >= 0, a board from 0 to 1000 and rising stars (or none)";
+                    " needs a level >= 1, shots from 0 to 1000, a board from 0 to 1000, a tune from -" +
+                    std::to_string(kMaxTune) + " to " + std::to_string(kMaxTune) + " and rising stars (or none)";
+            return false;
+        }
+        if (out.levels.count(v[0])) {
+            error = "calibration: level " + std::to_string(v[0]) + " is listed twice";
             return false;
         }
         out.levels[v[0]] = entry;
@@ -102,9 +109,9 @@ std::string writeCalibration(const CalibrationTable& table, const std::vector<st
     text += "  ],\n  \"levels\": [\n";
     std::size_t n = 0;
     for (const auto& [level, e] : table.levels) {
-        char line[128];
-        std::snprintf(line, sizeof line, "    [%d, %d, %d, %d, %d, %d]%s\n", level, e.shots, e.stars[0], e.stars[1],
-                      e.stars[2], e.board, ++n < table.levels.size() ? "," : "");
+        char line[160];
+        std::snprintf(line, sizeof line, "    [%d, %d, %d, %d, %d, %d, %d]%s\n", level, e.shots, e.stars[0],
+                      e.stars[1], e.stars[2], e.board, e.tune, ++n < table.levels.size() ? "," : "");
         text += line;
     }
     text += "  ]\n}\n";

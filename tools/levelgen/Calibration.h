@@ -13,8 +13,11 @@
 
 namespace levelgen {
 
-// calibration.json: {"levels": [[level, shots, star1, star2, star3, board], ...]}
-// (board may be left out: 0). False with a reason on bad input; shots are
+// How far a board may be tuned harder or easier.
+constexpr int kMaxTune = 6;
+
+// calibration.json: {"levels": [[level, shots, star1, star2, star3, board, tune], ...]}
+// (board and tune may be left out: 0). False with a reason on bad input; shots are
 // >= 0 and thresholds strictly rising or all 0 (0: the rules' values).
 bool parseCalibration(const std::string& jsonText, CalibrationTable& out, std::string& error);
 // The table as calibration.json text, one level a line, in level order.

@@ -3,7 +3,10 @@
 //
 //   levelgen --sources <dir> --out <map_data dir> [--seed N] [--stamp <file>] [--calibration <file>]
 //   levelgen --sources <dir> --print <level> [--seed N] [--calibration <file>]
-//   levelgen --check <map_data dir> [--count N]
+//   levelgen --check <map_data dir> [--count N] [--reach STEP]
+//     --reach: also fly the fan of aim angles, STEP degrees apart, over each
+//     initial board; a shot that stops more than 3 rows above the lowest
+//     row on screen is a problem
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,7 @@ struct Options {
     std::string calibration;  // measured shots and stars; empty: the rules'
     int print = 0;
     int count = 0;
+    double reachStep = 0;
     bool hasSeed = false;
     uint64_t seed = 0;
 };
@@ -38,7 +42,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: levelgen --sources <dir> --out <dir> [--seed N] [--stamp <file>] [--calibration <file>]\n"
                  "       levelgen --sources <dir> --print <level> [--seed N] [--calibration <file>]\n"
-                 "       levelgen --check <dir> [--count N]\n");
+                 "       levelgen --check <dir> [--count N] [--reach STEP]\n");
     return 2;
 }
 
@@ -54,6 +58,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
         else if (a == "--calibration") o.calibration = v;
         else if (a == "--print") o.print = std::atoi(v);
         else if (a == "--count") o.count = std::atoi(v);
+        else if (a == "--reach") {
+            o.reachStep = std::atof(v);
+            if (!(o.reachStep >= 0.01 && o.reachStep <= 10)) return false;
+        }
         else if (a == "--seed") {
             o.hasSeed = true;
             o.seed = std::strtoull(v, nullptr, 10);
@@ -95,6 +103,15 @@ int checkFolder(const Options& o) {
         for (const std::string& p : levelgen::findProblems(*level)) {
             std::fprintf(stderr, "%s: %s\n", path.string().c_str(), p.c_str());
             ++bad;
+        }
+        if (o.reachStep > 0) {
+            const levelgen::ReachReport reach = levelgen::measureReach(*level, static_cast<float>(o.reachStep));
+            if (!reach.tooHigh.empty()) {
+                const levelgen::FanLanding& h = reach.highest;
+                std::fprintf(stderr, "%s: a shot at %.2f degrees stops in row %d, %d rows above the lowest row %d\n",
+                             path.string().c_str(), h.angleDeg, h.row, reach.rowsAbove(), reach.lowestRow);
+                ++bad;
+            }
         }
     }
     std::printf("checked %d level files, %d problems\n", count, bad);
