@@ -9,6 +9,7 @@
 #include "game/Board.h"
 #include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
+#include "game/PlayLayout.h"
 
 namespace autoplay {
 
@@ -18,7 +19,7 @@ using namespace bubble_kind;
 using engine::Vec2;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kAimMargin = 70.0f;
+using play_layout::kAimMargin;
 constexpr float kFrameSec = 1.0f / 60.0f;
 constexpr int kMaxFlightFrames = 600;
 constexpr float kFanStepDeg = 0.5f;
@@ -171,7 +172,9 @@ bool aimPoint(const Board& board, const float angleDeg, Vec2& out) {
         const Vec2 p(launch.x + reach * static_cast<float>(std::cos(radians)),
                      launch.y - reach * static_cast<float>(std::sin(radians)));
         if (p.x < left || p.x > right || p.y <= launch.y + kAimMargin + 1.0f) continue;
-        if (insideSquare(p, kLeftButton, kButtonClearance) || insideSquare(p, kRightButton, kButtonClearance)) continue;
+        if (insideSquare(p, play_layout::kLeftPropPlace, kButtonClearance) ||
+            insideSquare(p, play_layout::kRightPropPlace, kButtonClearance))
+            continue;
         const float angle = aimAngle(board, p);
         if (angle < shot_flight::kMinFireAngle || angle >= shot_flight::kMaxFireAngle) continue;
         out = p;

@@ -39,11 +39,9 @@ struct Shot {
     bool deadly = false;
 };
 
-// Where the booster buttons and the gift boxes stand; the autoplayer never
-// aims inside these squares, whether or not something shows there now.
+// Around the booster buttons and the gift boxes (play_layout's places) the
+// autoplayer never aims, whether or not something shows there now.
 constexpr float kButtonClearance = 100.0f;
-const engine::Vec2 kLeftButton(60.0f, 330.0f);
-const engine::Vec2 kRightButton(660.0f, 330.0f);
 
 // The angle the play layer computes for a touch at `touch` (float, bit for bit).
 float aimAngle(const Board& board, const engine::Vec2& touch);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "game/PlayLayout.h"
+
 namespace autoplay {
 
 namespace {
@@ -51,9 +53,9 @@ bool RecordedDecisions::parse(const std::string& text, std::string& error) {
             if (kind != "up") continue;
             Decision d;
             const engine::Vec2 p(x, y);
-            if (onButton(p, kLeftButton) || onButton(p, kRightButton)) {
+            if (onButton(p, play_layout::kLeftPropPlace) || onButton(p, play_layout::kRightPropPlace)) {
                 d.kind = Decision::Kind::Arm;
-                d.left = onButton(p, kLeftButton);
+                d.left = onButton(p, play_layout::kLeftPropPlace);
             } else {
                 d.kind = Decision::Kind::Fire;
                 d.touch = p;

@@ -7,6 +7,7 @@
 #include "base/Rand48.h"
 #include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
+#include "game/PlayLayout.h"
 
 namespace autoplay {
 
@@ -17,7 +18,7 @@ using board_outcome::Step;
 
 constexpr float kFrameSec = 1.0f / 60.0f;
 constexpr int kMaxFlightFrames = 600;
-constexpr float kAimMargin = 70.0f;
+using play_layout::kAimMargin;
 constexpr int kVolleyPoints = 120;
 constexpr int kGoldChanceStep = 10;
 constexpr int kLeftGiftAbove = 35;
@@ -26,22 +27,25 @@ constexpr int kLeftTeaserLast = 35;
 constexpr int kRightTeaserLast = 70;
 
 // The game's frames between the moments of a turn at 60 frames a second,
-// as the scheduler and the actions count them (held to the program by
+// from the play screen's own durations (held to the program by
 // scripts/simcheck, which compares whole runs).
-constexpr int kFireToFlight = 3;   // the 0.05 s before the shot leaves
-constexpr int kReloadFrames = 18;  // the launcher's 0.3 s reload jump
-constexpr int kSettleFrames = 4;   // the settling, the result test and the next look
-// A scroll down waits for the landing's wobble, then moves after 0.15 s at
-// 0.1 s a row.
+constexpr int framesOf(const float seconds) { return static_cast<int>(seconds * 60.0f + 0.5f); }
+constexpr int kFireToFlight = framesOf(play_layout::kFireDelaySec);
+constexpr int kReloadFrames = framesOf(play_layout::kReloadSec);
+// The settling, the result test and the autoplayer's next look, measured.
+constexpr int kSettleFrames = 4;
+// A scroll down waits for the landing's wobble and the settling, then moves
+// after its delay at a row per kScrollRowFrames; measured on the program.
 constexpr int kScrollMinFrames = 55;
 constexpr int kScrollBaseFrames = 34;
-constexpr int kScrollRowFrames = 6;
-constexpr int kGiftFlightFrames = 38;  // the booster's 0.6 s flight, seen landed
-constexpr int kSwapFrames = 12;
-// The combo's 5 s: its timer starts again on the frame the combo grows and
-// goes off 301 frames later (it first ticks the frame after).
-constexpr int kComboResetFrames = 301;
-constexpr int kShownRows = 11;
+constexpr int kScrollRowFrames = framesOf(play_layout::kScrollRowSec);
+// The booster's flight, seen landed a frame or two later.
+constexpr int kGiftFlightFrames = framesOf(play_layout::kGiftFlightSec) + 2;
+constexpr int kSwapFrames = framesOf(play_layout::kSwapFlySec);
+// The combo's timer starts again on the frame the combo grows and first
+// ticks the frame after.
+constexpr int kComboResetFrames = framesOf(play_layout::kComboResetSec) + 1;
+constexpr int kShownRows = play_layout::kZoomShownRows;
 
 int secondsToFrames(const double seconds) { return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6)); }
 
@@ -66,8 +70,9 @@ void addToTurn(const board_outcome::Outcome& outcome, TurnTime& time) {
     for (const Event& e : outcome.events) {
         switch (e.step) {
             case Step::Zoom: {
-                const double down = static_cast<double>(e.value - kShownRows) * 0.15;
-                time.restFrames = std::max(time.restFrames, secondsToFrames(down + 0.75 + down / 2.0));
+                const double down = static_cast<double>(e.value - kShownRows) * play_layout::kZoomRowSec;
+                time.restFrames =
+                    std::max(time.restFrames, secondsToFrames(down + play_layout::kZoomHoldSec + down / 2.0));
                 break;
             }
             case Step::ScrollDown: time.scrollRows = e.value; break;

@@ -288,6 +288,7 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     auto lastProgress = started;
     int plays = 0;
+    bool undecided = false;
     for (size_t li = 0; li < options.levels.size(); ++li) {
         const int level = options.levels[li];
         auto record = std::make_unique<LevelInfoData>(level);
@@ -332,6 +333,7 @@ int main(int argc, char** argv) {
                                                             : static_cast<autoplay::DecisionSource&>(bot);
                 const autoplay::RunResult r = autoplay::simulate(*record, level, sim, source);
                 ++plays;
+                undecided = undecided || r.result == "timeout";
                 std::fprintf(report, "%d,%s,%d,%ld,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%lld,%d,%d,%d\n", level,
                              skillName.c_str(), run, seed, r.result.c_str(), r.shotsGiven, r.shotsFired, r.shotsLeft,
                              r.score, r.stars, record->star1, record->star2, record->star3, r.targets, r.freedTargets,
@@ -352,5 +354,11 @@ int main(int argc, char** argv) {
     }
     if (recorded && recorded->remaining() > 0)
         std::fprintf(stderr, "levelsim: the run ended with %zu recorded decisions unused\n", recorded->remaining());
+    // A recording that stops before the level is decided cannot say how the
+    // level ends; the row is written, but the run is not a result.
+    if (recorded && undecided) {
+        std::fprintf(stderr, "levelsim: the recorded decisions ended before the level was won or lost\n");
+        return 2;
+    }
     return 0;
 }

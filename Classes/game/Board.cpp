@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/BubbleKinds.h"
+#include "game/PlayLayout.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ engine::Vec2 Board::getMapcoordinate(const int row, const int column) const {
 }
 
 engine::Vec2 Board::launchPoint() const {
-    return engine::Vec2(screen.origin.x + 0.5f * screen.width - 5.0f, screen.origin.y + 0.2f * screen.height - 45.0f);
+    return play_layout::launchPoint(screen.origin, engine::Size(screen.width, screen.height));
 }
 
 float Board::restingLayerY() const {

@@ -20,6 +20,7 @@
 #include "game/GirlSpineNode.h"
 #include "game/LevelInfoData.h"
 #include "game/PlayHud.h"
+#include "game/PlayLayout.h"
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
 
@@ -52,12 +53,12 @@ constexpr const char* kGameMusic = "audio/gamemusic.mp3";
 constexpr float kLauncherScale = 0.8f;
 constexpr float kLauncherOffstage = 600.0f;
 constexpr float kCrystalDepth = 500.0f;
-constexpr float kComboResetSec = 5.0f;
+using play_layout::kComboResetSec;
 constexpr int kRainbowBooster = 0;
 constexpr int kSwitchBooster = 2;
 // The booster buttons stand where the gift boxes of their sides come to rest.
-const engine::Vec2 kLeftPropPlace(60.0f, 330.0f);
-const engine::Vec2 kRightPropPlace(660.0f, 330.0f);
+using play_layout::kLeftPropPlace;
+using play_layout::kRightPropPlace;
 
 }  // namespace
 
@@ -299,8 +300,9 @@ void GameLayer::load_gameuis() {
 void GameLayer::load_initvalue() {
     const float ox = visibleOrigin.x;
     const float oy = visibleOrigin.y;
-    launchX = ox + 0.5f * visibleSize.width - 5.0f;
-    launchY = oy + 0.2f * visibleSize.height - 45.0f;
+    const engine::Vec2 launch = play_layout::launchPoint(visibleOrigin, visibleSize);
+    launchX = launch.x;
+    launchY = launch.y;
 
     // A level may name a first kind the launcher has no picture for; the
     // sprite then starts blue and keeps the level's kind in currentKind.

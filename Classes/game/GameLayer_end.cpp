@@ -25,6 +25,7 @@
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
 #include "game/PlayHud.h"
+#include "game/PlayLayout.h"
 
 using TAVO_GAME_LIB::Tools;
 using TAVO_GAME_LIB::UserDataManager;
@@ -36,8 +37,8 @@ using grid::cellPoint;
 
 constexpr float kScrollStepSec = 0.016f;
 constexpr float kBoardUpSec = 0.07f;
-constexpr float kScrollDelaySec = 0.15f;
-constexpr float kScrollRowSec = 0.1f;
+using play_layout::kScrollDelaySec;
+using play_layout::kScrollRowSec;
 constexpr float kVolleyGapSec = 0.04f;
 constexpr float kResultDelaySec = 1.0f;
 constexpr float kFailPageDelaySec = 1.3f;

@@ -20,6 +20,7 @@
 #include "game/BubbleKinds.h"
 #include "game/GirlSpineNode.h"
 #include "game/LevelInfoData.h"
+#include "game/PlayLayout.h"
 #include "models/CacheHelper.h"
 
 namespace {
@@ -29,13 +30,13 @@ using board_outcome::Step;
 using grid::columnOf;
 using grid::rowOf;
 
-constexpr int kShownRows = 11;  // rows of the board the screen shows at once
+constexpr int kShownRows = play_layout::kZoomShownRows;
 constexpr int kWarningTag = 8;
-constexpr float kZoomRowSec = 0.15f;
-constexpr float kZoomHoldSec = 0.75f;
+using play_layout::kZoomHoldSec;
+using play_layout::kZoomRowSec;
 constexpr float kDeathPageDelaySec = 1.3f;
 constexpr float kDeathPulseSec = 0.15f;
-constexpr float kGiftFlightSec = 0.6f;
+using play_layout::kGiftFlightSec;
 constexpr float kShakeStepSec = 0.1f;
 constexpr const char* kDeathPicture = "img/death.png";
 

@@ -15,6 +15,7 @@
 #include "engine/texture/SpriteFrameCache.h"
 #include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
+#include "game/PlayLayout.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using namespace bubble_kind;
 
 constexpr int kWarningCount = 10;
 constexpr int kShotsBeatTag = 7310;
-constexpr float kSwapFlySec = 0.2f;
+using play_layout::kSwapFlySec;
 constexpr float kSwapLift = 40.0f;
 const engine::Color3B kShotsStroke(168, 0, 0);
 const engine::Color3B kGain(0, 255, 0);

@@ -15,6 +15,7 @@
 #include "engine/sprite/Sprite.h"
 #include "game/BubbleKinds.h"
 #include "game/LevelInfoData.h"
+#include "game/PlayLayout.h"
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 using namespace bubble_kind;
 
-constexpr float kComboResetSec = 5.0f;
+using play_layout::kComboResetSec;
 constexpr int kMaxComboSound = 13;
 constexpr int kStonePoints = 50;
 constexpr int kFallenPoints = 120;

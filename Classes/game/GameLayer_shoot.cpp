@@ -23,6 +23,7 @@
 #include "media/SoundEffectManager.h"
 #include "models/CacheHelper.h"
 #include "game/PlayHud.h"
+#include "game/PlayLayout.h"
 
 using TAVO_GAME_LIB::UserDataManager;
 
@@ -34,18 +35,17 @@ using grid::cellPoint;
 constexpr double kPi = 3.14159265358979323846;
 using shot_flight::kMaxFireAngle;
 using shot_flight::kMinFireAngle;
-constexpr float kAimMargin = 70.0f;
-constexpr float kMoveAimMargin = 50.0f;
+using play_layout::kAimMargin;
+using play_layout::kMoveAimMargin;
 constexpr int kDotsAfterBounce = 5;
-constexpr float kReloadSec = 0.3f;
+using play_layout::kReloadSec;
 constexpr float kReloadHeight = 20.0f;
-constexpr float kWobbleUnit = 8.4f;
-constexpr float kWobbleOutSec = 0.2f;
-constexpr float kWobbleBackSec = 0.15f;
+using play_layout::kWobbleBackSec;
+using play_layout::kWobbleOutSec;
 constexpr float kDotSmall = 0.15f;
 constexpr float kDotLarge = 0.28f;
 constexpr float kDotPulseSec = 0.4f;
-constexpr float kFireDelaySec = 0.05f;
+using play_layout::kFireDelaySec;
 constexpr float kShotsRefreshSec = 0.7f;
 constexpr float kGiftAreaMargin = 30.0f;
 constexpr float kSwapAreaSide = 100.0f;
@@ -54,7 +54,6 @@ constexpr int kSwapHintFirstLevel = 4;
 constexpr int kSwapHintLastLevel = 6;
 constexpr const char* kSwapSound = "sounds/BubbleSwitch.wav";
 constexpr const char* kRainbowParticle = "lizi/caihongqiu.plist";
-constexpr const char* kPropPicture = "img/yuanhuan.png";
 
 // Colours whose picture the aiming dots borrow; kind 4 only lives on the board
 // but has a picture of its own.

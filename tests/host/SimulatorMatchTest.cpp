@@ -97,6 +97,7 @@ TEST_F(SimulatorMatch, ReplayedDecisionsEndAsTheProgramEnded) {
 TEST_F(SimulatorMatch, BadInputGetsAMessageAndAFailingExit) {
     std::ofstream(_dir / "broken.txt") << "# seed 3\n# level 5\n12 down 300\n";
     std::ofstream(_dir / "level.txt") << "not a level\n";
+    std::ofstream(_dir / "short.txt") << "# seed 3\n# level 5\n40 down 360 600\n52 up 360 600\n";
     struct Case {
         const char* name;
         std::string args;
@@ -106,6 +107,8 @@ TEST_F(SimulatorMatch, BadInputGetsAMessageAndAFailingExit) {
         {"a level out of range", "--level 1701", "levels are 1-1700"},
         {"an unknown option", "--levels 1 --fast", "unknown argument"},
         {"a script with a broken line", "--script " + quote((_dir / "broken.txt").string()), "a touch needs X and Y"},
+        {"a script that stops before the end", "--script " + quote((_dir / "short.txt").string()),
+         "ended before the level was won or lost"},
         {"a script that is missing", "--script " + quote((_dir / "none.txt").string()), "not a readable file"},
         {"a script that is a folder", "--script " + quote(_dir.string()), "not a readable file"},
         {"a level file that is no level", "--level 5 --level-file " + quote((_dir / "level.txt").string()),
