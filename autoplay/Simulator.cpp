@@ -161,6 +161,9 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
         }
         if (decision.kind == Decision::Kind::Swap) {
             if (board.shotsLeft > 1 && !board.leftProp.armed && !board.rightProp.armed) {
+                // A swap needs a shot to spare: with one shot fewer the same
+                // decision could not have been made.
+                run.shotsNeeded = std::max(run.shotsNeeded, board.startShots - board.shotsLeft + 2);
                 board.swapShooterKinds();
                 frame += kSwapFrames;
             }

@@ -31,8 +31,10 @@ struct RunResult {
     long long frames = 0;  // game frames the run took, as the game would count them
     // The fewest start shots with which the same decisions win the same way:
     // one more than the most shots the run had used up before any shot it
-    // fired (0 for a run not won). With more shots a run plays alike, so one
-    // run with plenty of shots tells the result for every smaller count.
+    // fired, two more before a swap (0 for a run not won). With more shots a
+    // run plays alike (the autoplayer looks at the shots left only to keep
+    // a shot for a swap), so one run with plenty of shots tells the result
+    // for every smaller count.
     int shotsNeeded = 0;
     int playScore = 0;   // the score before the bonus volley
     int lossReason = 0;  // a lost run: 1 out of shots, 2 too few targets left, 3 a death bubble

@@ -49,6 +49,10 @@ struct Options {
     std::string levelDir;
     std::string script;
     bool quiet = false;
+    // After a lost run of a level, its remaining runs with that skill are
+    // only listed ("skipped"): a calibration that redraws any board the
+    // strong player loses need not play them.
+    bool stopOnLoss = false;
 };
 
 const char* kUsage =
@@ -63,7 +67,8 @@ const char* kUsage =
     "  --seed S           the base seed (default 1; a script brings its own)\n"
     "  --report FILE      the run table (CSV); default: standard output\n"
     "  --assets DIR       the generated assets (default: assets next to the program)\n"
-    "  --quiet            no progress lines\n";
+    "  --quiet            no progress lines\n"
+    "  --stop-on-loss     after a lost run, list a level's remaining runs with that skill as skipped\n";
 
 bool toLong(const std::string& text, long& out) {
     if (text.empty()) return false;
@@ -146,6 +151,8 @@ bool parseArgs(const int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.script)) return false;
         } else if (arg == "--quiet") {
             o.quiet = true;
+        } else if (arg == "--stop-on-loss") {
+            o.stopOnLoss = true;
         } else {
             error = "unknown argument [" + arg + "]";
             return false;
@@ -322,8 +329,15 @@ int main(int argc, char** argv) {
         for (const std::string& skillName : options.skills) {
             autoplay::Skill skill;
             autoplay::skillByName(skillName, skill);
+            bool lost = false;
             for (int run = 0; run < options.runs; ++run) {
                 const long seed = batch ? runSeed(options.seed, level, run) : options.seed;
+                if (lost) {
+                    std::fprintf(report, "%d,%s,%d,%ld,skipped,%d,0,0,0,0,%d,%d,%d,%d,0,0,0,0,0\n", level,
+                                 skillName.c_str(), run, seed, record->remainingBubble, record->star1, record->star2,
+                                 record->star3, record->targetCount);
+                    continue;
+                }
                 autoplay::SimOptions sim;
                 sim.seed = seed;
                 sim.screen = autoplay::headlessScreen(rope);
@@ -334,10 +348,13 @@ int main(int argc, char** argv) {
                 const autoplay::RunResult r = autoplay::simulate(*record, level, sim, source);
                 ++plays;
                 undecided = undecided || r.result == "timeout";
+                lost = options.stopOnLoss && r.result != "won";
                 std::fprintf(report, "%d,%s,%d,%ld,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%lld,%d,%d,%d\n", level,
                              skillName.c_str(), run, seed, r.result.c_str(), r.shotsGiven, r.shotsFired, r.shotsLeft,
                              r.score, r.stars, record->star1, record->star2, record->star3, r.targets, r.freedTargets,
                              r.frames, r.shotsNeeded, r.playScore, r.lossReason);
+                // Whole rows as they come, so a long batch can be followed.
+                if (report != stdout) std::fflush(report);
                 const auto now = std::chrono::steady_clock::now();
                 if (!options.quiet && std::chrono::duration<double>(now - lastProgress).count() >= 3.0) {
                     lastProgress = now;

@@ -499,6 +499,33 @@ int placeFeature(Board& b, const Feature& f, int count, Rng& rng) {
     return placed;
 }
 
+// Death bubbles a few rows above the bottom, where shots land: a shot
+// aimed a degree off lands next to one now and then. Never beside a target
+// or another death bubble, and never in the two lowest rows.
+int placeDeathNearBottom(Board& b, int count, Rng& rng) {
+    std::vector<std::pair<int, int>> candidates;
+    for (int r = std::max(1, b.rows - 6); r < b.rows - 2; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (b.plain(r, c) && !nearTarget(b, r, c)) candidates.emplace_back(r, c);
+    int placed = 0;
+    while (placed < count && !candidates.empty()) {
+        const size_t k = static_cast<size_t>(rng.below(static_cast<int>(candidates.size())));
+        const auto [r, c] = candidates[k];
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(k));
+        bool apart = b.plain(r, c);
+        const engine::Vec2* ring = grid::ringTable(r);
+        for (int i = 0; i < grid::kRingCount && apart; ++i) {
+            const int nr = r + static_cast<int>(ring[i].x), nc = c + static_cast<int>(ring[i].y);
+            apart = !(b.used(nr, nc) && b.cells[nr][nc].kind == 13);
+        }
+        if (!apart) continue;
+        b.cells[r][c].kind = 13;
+        b.cells[r][c].locked = true;
+        ++placed;
+    }
+    return placed;
+}
+
 struct Counts {
     int countdowns = 0;
     int minusShots = 0;
@@ -616,6 +643,15 @@ void designProcedural(int level, const CurveParams& curve, uint64_t seed, int at
     const double rhythm = curve.chapterRhythm[static_cast<size_t>((level - 1) % 10)];
     const bool tall = rng.chance(curve.tallChance.at(level));
     const TuneStep& step = curve.tune;
+    // Where death bubbles are known, a tune step is one more of them on the
+    // same board (the board's own draws come first, so a step changes
+    // nothing else); before that, a step draws a board with more colours,
+    // smaller groups and more targets set higher.
+    int deathFrom = 0;
+    for (const FeatureIntro& f : curve.features)
+        if (f.name == "death") deathFrom = f.from;
+    const bool deathTune = deathFrom > 0 && level >= deathFrom;
+    const int boardTune = deathTune ? 0 : tune;
 
     auto board = std::make_unique<Board>();
     Board& b = *board;
@@ -629,14 +665,14 @@ void designProcedural(int level, const CurveParams& curve, uint64_t seed, int at
     buildShape(b, rng, level, tall);
     fillPockets(b);
 
-    const int colourCount = std::clamp(roundi(curve.colours.at(level) + step.colours * tune), 2, 8);
+    const int colourCount = std::clamp(roundi(curve.colours.at(level) + step.colours * boardTune), 2, 8);
     const std::vector<int> palette = choosePalette(curve, level, colourCount, rng);
-    fillColours(b, palette, std::clamp(curve.coherence.at(level) + step.coherence * tune, 0.0, 0.95), rng);
+    fillColours(b, palette, std::clamp(curve.coherence.at(level) + step.coherence * boardTune, 0.0, 0.95), rng);
 
     const std::vector<std::string> features = chooseFeatures(curve, level, rng);
     const int used = b.usedCount();
-    const int wantTargets = roundi(curve.targets.at(level) * rhythm + step.targets * tune) + (b.rows > 20 ? b.rows / 12 : 0);
-    const int lift = std::max(0, roundi(curve.targetLift.at(level) + step.targetLift * tune));
+    const int wantTargets = roundi(curve.targets.at(level) * rhythm + step.targets * boardTune) + (b.rows > 20 ? b.rows / 12 : 0);
+    const int lift = std::max(0, roundi(curve.targetLift.at(level) + step.targetLift * boardTune));
     placeTargets(b, std::clamp(wantTargets, 1, std::max(1, std::min(14, used / 5))),
                  std::clamp(curve.targetDepth.at(level), 0.05, 1.0), std::min(lift, b.rows / 2), features, rng);
 
@@ -644,13 +680,16 @@ void designProcedural(int level, const CurveParams& curve, uint64_t seed, int at
     for (const std::string& name : features)
         if (const Feature* f = findFeature(name)) specials.push_back(f);
     if (!specials.empty()) {
-        const double share = std::max(0.0, curve.specialShare.at(level) + step.specialShare * tune);
+        const double share = std::max(0.0, curve.specialShare.at(level) + step.specialShare * boardTune);
         const int total = std::max(static_cast<int>(specials.size()), roundi(share * used * rhythm));
         for (const Feature* f : specials) {
             const int each = std::max(1, total / static_cast<int>(specials.size()));
             placeFeature(b, *f, std::min(f->cap + (tall ? f->cap : 0), each), rng);
         }
     }
+    // The death bubbles of the tune are the last draws of the board.
+    Rng deathRng(levelSeed(seed, level, attempt) ^ 0xDEA7B0B5ull);
+    if (deathTune && tune > 0) placeDeathNearBottom(b, roundi(step.deathBubbles * tune), deathRng);
 
     d = LevelDesign();
     d.level = level;

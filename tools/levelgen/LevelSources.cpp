@@ -190,6 +190,7 @@ bool parseCurveParams(const std::string& jsonText, CurveParams& out, std::string
         out.tune.targets = number(*t, "targets", out.tune.targets);
         out.tune.specialShare = number(*t, "specialShare", out.tune.specialShare);
         out.tune.targetLift = number(*t, "targetLift", out.tune.targetLift);
+        out.tune.deathBubbles = number(*t, "deathBubbles", out.tune.deathBubbles);
     }
     const auto rates = doc.find("winRates");
     if (rates == doc.end() || !rates->is_object()) {

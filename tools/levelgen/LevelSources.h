@@ -49,11 +49,15 @@ struct StarRule {
 // What one step of a level's tune changes when its board is redrawn harder
 // (a positive tune) or easier (a negative one).
 struct TuneStep {
-    double colours = 0.5;
-    double coherence = -0.05;
-    double targets = 0.5;
-    double specialShare = 0.01;
-    double targetLift = 0.5;
+    double colours = 0.25;
+    double coherence = -0.03;
+    double targets = 0.25;
+    double specialShare = 0.0;
+    double targetLift = 0.25;
+    // Death bubbles near the bottom, from the level death bubbles are
+    // introduced: a shot landing next to one loses, which only an exact aim
+    // avoids for sure.
+    double deathBubbles = 1.0;
 };
 
 // The designed difficulty: win rates per skill along the levels. The
