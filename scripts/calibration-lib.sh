@@ -61,8 +61,10 @@ cal_run_jobs() { # LABEL JOBS BUNDLE
         monitor=$!
         local args=(--colsep '\t' --halt never)
         if [ -n "$hosts" ]; then
-            args+=(--sshloginfile "$hosts" --workdir ... --basefile "$bundle.tar" --basefile calibration-job
-                --return 'results/{1}.csv' --cleanup)
+            # Over there the jobs work in a folder of their own under the
+            # login's home, where the bundle and the job script are sent.
+            args+=(--sshloginfile "$hosts" --workdir "bubbles-calibration-$(basename "$work")-$$"
+                --basefile "$bundle.tar" --basefile calibration-job --return 'results/{1}.csv' --cleanup)
         else
             args+=(-j "$slots")
         fi

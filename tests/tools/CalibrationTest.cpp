@@ -128,15 +128,15 @@ TEST(Calibration, OneRunWithManyShotsTellsEverySmallerCount) {
     EXPECT_EQ(scores[1], 5080 + 120 * 2);
 }
 
-// The rule's verdicts, one board each: level 600's target is well below
+// The rule's verdicts, one board each: level 1209's target is well below
 // what an untuned board gives, level 20's is near the top.
 TEST(Calibration, TheRuleKeepsABoardInItsBandAndRedrawsTheOthersTheRightWay) {
     const levelgen::CurveParams curve = shippedCurve();
     const CalibrationRule rule;
-    const int level = 600;
+    const int level = 1209;
     const double target = curve.winRates.averageTarget(level);
     ASSERT_GT(target, 0.6);
-    ASSERT_LT(target, 0.9);
+    ASSERT_LT(target, 0.85);
     const SkillRuns strong = runsOf(spread(8, 20, 100));
     const int strongShots = levelgen::strongShots(strong, rule);
     EXPECT_EQ(strongShots, 25) << "the most needed (20) with its margin";

@@ -1,7 +1,8 @@
 // The calibration plays each run once with plenty of shots and reads from it
 // how the run ends with any fewer: the same decisions win with the shots the
-// run says it needed, scoring the volley of what is left, and lose with one
-// shot fewer. Held here on generated levels with the real simulator.
+// run says it needed, scoring the volley of what is left; on a board where
+// nothing takes shots away, one shot fewer loses. Held here on generated
+// levels with the real simulator.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,12 +36,21 @@ TEST(ShotsNeeded, ARunWithManyShotsTellsHowItEndsWithFewer) {
     std::string error;
     ASSERT_TRUE(levelgen::loadLevelSources(std::string(BUBBLES_SOURCE_DIR) + "/assets/levels", sources, error)) << error;
     int checked = 0;
+    int minimal = 0;
     for (const int number : {12, 160, 455, 1230}) {
         std::string text;
         ASSERT_TRUE(levelgen::generateLevelText(number, sources, sources.curve.seed, text, error)) << error;
         auto level = std::make_unique<LevelInfoData>(number);
         level->load_text(text.c_str());
         const int plenty = level->remainingBubble * 3;
+        bool takesShots = false;
+        for (int r = 0; r < level->rowCount; ++r)
+            for (int c = 0; c < 11; ++c) {
+                const LevelCell& cell = level->cells[r][c];
+                takesShots = takesShots || (cell.occupied && (cell.normalBubbleSubType == 14 ||
+                                                              cell.normalBubbleSubType == 76 || cell.typeID == 100 ||
+                                                              cell.typeID == 12));
+            }
         for (const char* skill : {"strong", "average", "weak"}) {
             for (long seed = 1; seed <= 4; ++seed) {
                 SCOPED_TRACE(std::to_string(number) + " " + skill + " seed " + std::to_string(seed));
@@ -56,15 +66,17 @@ TEST(ShotsNeeded, ARunWithManyShotsTellsHowItEndsWithFewer) {
                 EXPECT_EQ(exact.playScore, many.playScore);
                 const int used = plenty - many.shotsLeft;
                 EXPECT_EQ(exact.score, many.playScore + 120 * (many.shotsNeeded - used));
-                if (many.shotsNeeded > 1) {
+                if (many.shotsNeeded > 1 && !takesShots) {
                     const autoplay::RunResult fewer = play(*level, number, many.shotsNeeded - 1, skill, seed);
                     EXPECT_NE(fewer.result, "won");
+                    ++minimal;
                 }
                 ++checked;
             }
         }
     }
     EXPECT_GT(checked, 20);
+    EXPECT_GT(minimal, 5);
 }
 
 }  // namespace

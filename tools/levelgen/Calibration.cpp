@@ -289,6 +289,8 @@ LevelCalibration retuned(const LevelCalibration& current, const int steps, const
 
 }  // namespace
 
+bool deathTuned(const int level, const CurveParams& curve) { return deathFrom(curve) > 0 && level >= deathFrom(curve); }
+
 int firstTune(const int level, const CurveParams& curve, const CalibrationRule& rule, const bool handMade) {
     if (handMade) return 0;
     if (deathFrom(curve) <= 0 || level < deathFrom(curve) || rule.averagePerStep <= 0.0) return 0;
@@ -374,17 +376,17 @@ LevelDecision decideLevel(const int level, const LevelCalibration& current, cons
     starsFromScores(strongScores, averageScores, std::max(0, lowest), rule, d.kept.stars);
     d.entry = d.kept;
     if (!handMade && average.runs > 0) {
-        const bool deathTuned = deathFrom(curve) > 0 && level >= deathFrom(curve);
+        const bool byDeath = deathTuned(level, curve);
         if (quick) {
             // Quick wins come from the board itself: a new one.
             d.verdict = Verdict::RedrawHarder;
-            d.entry = redrawn(current, deathTuned ? 0 : +1);
+            d.entry = redrawn(current, byDeath ? 0 : +1);
         } else if (d.averageRate > d.averageTarget + rule.averageTolerance) {
             d.verdict = Verdict::RedrawHarder;
-            d.entry = retuned(current, stepsFor(d.averageRate - d.averageTarget, rule.averagePerStep), deathTuned);
+            d.entry = retuned(current, stepsFor(d.averageRate - d.averageTarget, rule.averagePerStep), byDeath);
         } else if (d.averageRate < d.averageTarget - rule.averageTolerance) {
             d.verdict = Verdict::RedrawEasier;
-            d.entry = retuned(current, -stepsFor(d.averageTarget - d.averageRate, rule.averagePerStep), deathTuned);
+            d.entry = retuned(current, -stepsFor(d.averageTarget - d.averageRate, rule.averagePerStep), byDeath);
         }
     }
     return d;

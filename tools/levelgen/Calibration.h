@@ -65,15 +65,17 @@ struct CalibrationRule {
     int strongBudgetMin = 40;
     // The average and the weak player are measured with this many shots
     // over the strong player's count: the shots a level may be given.
-    double averageBudgetFactor = 1.35;
+    double averageBudgetFactor = 1.25;
     int averageBudgetSpare = 3;
-    double weakBudgetFactor = 1.0;
+    // The weak player's rate only has to stay above a floor over many
+    // levels: a lower bound does, from fewer shots.
+    double weakBudgetFactor = 0.8;
     int weakBudgetSpare = 2;
     int maxShots = 300;
     // An entry is kept when the average rate it gives lies this close to
     // the target: the rest of the band is left to the sampling of the
     // verification seeds.
-    double averageTolerance = 0.07;
+    double averageTolerance = 0.08;
     // A generated level the weak player wins within quickShots shots in
     // this share of its runs is too quick: it is drawn harder.
     int quickShots = 3;
@@ -98,6 +100,10 @@ struct CalibrationRule {
     // of the best fit, the one the weak player wins most with.
     double weakSlack = 0.02;
 };
+
+// Whether death bubbles tune the level's board (from the level they are
+// introduced at): then a tune step is one more on the same board.
+bool deathTuned(int level, const CurveParams& curve);
 
 // The tune a level's first board is drawn with.
 int firstTune(int level, const CurveParams& curve, const CalibrationRule& rule, bool handMade);

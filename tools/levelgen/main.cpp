@@ -7,7 +7,8 @@
 //   levelgen --check <map_data dir> [--count N] [--levels LIST] [--reach STEP]
 //     --reach: also fly the fan of aim angles, STEP degrees apart, over each
 //     initial board; a shot that stops more than 3 rows above the lowest
-//     row on screen is a problem
+//     row on screen is a problem (with --sources, hand-made levels are left
+//     out of this)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,15 @@ int checkFolder(const Options& o) {
         std::fprintf(stderr, "levelgen: --levels [%s] is not a list of levels from 1 to %d\n", o.levels.c_str(), count);
         return 2;
     }
+    // Hand-made boards are used as drawn (their gaps are what they teach,
+    // and every row of them is on screen): the fan is flown over the
+    // generated ones.
+    levelgen::LevelSources sources;
+    std::string error;
+    if (o.reachStep > 0 && !o.sources.empty() && !levelgen::loadLevelSources(o.sources, sources, error)) {
+        std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+        return 2;
+    }
     auto level = std::make_unique<LevelInfoData>(1);
     int bad = 0;
     for (const int n : levels) {
@@ -116,7 +126,7 @@ int checkFolder(const Options& o) {
             std::fprintf(stderr, "%s: %s\n", path.string().c_str(), p.c_str());
             ++bad;
         }
-        if (o.reachStep > 0) {
+        if (o.reachStep > 0 && !sources.hand.count(n)) {
             const levelgen::ReachReport reach = levelgen::measureReach(*level, static_cast<float>(o.reachStep));
             if (!reach.tooHigh.empty()) {
                 const levelgen::FanLanding& h = reach.highest;

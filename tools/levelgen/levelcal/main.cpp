@@ -5,14 +5,14 @@
 //
 //   levelcal init     --sources DIR --table FILE --levels LIST --out FILE
 //   levelcal budget   --sources DIR --table FILE --levels LIST --phase strong --out FILE
-//   levelcal budget   --sources DIR --table FILE --phase average|weak --jobs FILE --results DIR
-//                     --out FILE --levels-out FILE
+//   levelcal budget   --sources DIR --table FILE --phase average|weak --jobs FILE... --results DIR
+//                     --out FILE --levels-out FILE [--final]
 //   levelcal plan     --levels LIST --skill S --runs N --seed B --bundle NAME --table FILE --sources DIR
 //                     --id PREFIX --slots N --out FILE
 //   levelcal jobs     --jobs FILE --results DIR         (prints the jobs still to run; drops broken tables)
 //   levelcal progress --jobs FILE... --results DIR --since EPOCH --before PLAYS
-//   levelcal decide   --sources DIR --table FILE --jobs FILE... --results DIR --round N --history FILE
-//                     --out FILE --redraw-out FILE [--final]
+//   levelcal decide   --sources DIR --table FILE --played FILE --jobs FILE... --results DIR --round N
+//                     --history FILE --out FILE --redraw-out FILE [--final]
 //   levelcal check    --sources DIR --runs FILE... [--light]
 //   levelcal report   --sources DIR --runs FILE... --csv FILE --png FILE
 //
@@ -53,7 +53,7 @@ using levelgen::RunRecord;
 struct Options {
     std::string mode;
     std::string sources, table, levels, phase, out, levelsOut, skill, bundle, id, history, redrawOut, csv, png,
-        results, redrawList;
+        results, played;
     std::vector<std::string> jobs, runsFiles;
     int runs = 0, slots = 1, round = 0;
     long seed = -1, since = 0, before = 0;
@@ -70,8 +70,8 @@ int usage() {
         "                         --sources DIR --id PREFIX --slots N --out FILE\n"
         "       levelcal jobs     --jobs FILE --results DIR\n"
         "       levelcal progress --jobs FILE... --results DIR --since EPOCH --before PLAYS\n"
-        "       levelcal decide   --sources DIR --table FILE --jobs FILE... --results DIR --round N\n"
-        "                         --history FILE --out FILE --redraw-out FILE [--final]\n"
+        "       levelcal decide   --sources DIR --table FILE --played FILE --jobs FILE... --results DIR\n"
+        "                         --round N --history FILE --out FILE --redraw-out FILE [--final]\n"
         "       levelcal check    --sources DIR --runs FILE... [--light]\n"
         "       levelcal report   --sources DIR --runs FILE... --csv FILE --png FILE\n",
         stderr);
@@ -114,6 +114,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
         else if (a == "--id") o.id = v;
         else if (a == "--history") o.history = v;
         else if (a == "--redraw-out") o.redrawOut = v;
+        else if (a == "--played") o.played = v;
         else if (a == "--csv") o.csv = v;
         else if (a == "--png") o.png = v;
         else if (a == "--results") o.results = v;
@@ -335,14 +336,28 @@ int budget(const Options& o) {
         std::vector<RunRecord> runs;
         if (o.results.empty() || o.levelsOut.empty()) return usage();
         if (!loadJobs(o.jobs, jobs, error) || !loadResults(o, jobs, runs, error)) return fail(error);
-        std::map<int, std::vector<const RunRecord*>> byLevel;
-        for (const RunRecord& r : runs)
+        std::map<int, std::vector<const RunRecord*>> byLevel, averageOf;
+        for (const RunRecord& r : runs) {
             if (r.skill == "strong") byLevel[r.level].push_back(&r);
+            if (r.skill == "average") averageOf[r.level].push_back(&r);
+        }
         for (const auto& [level, list] : byLevel) {
             const levelgen::SkillRuns strong = levelgen::collectSkill(list, rule);
+            const bool hand = sources.hand.count(level) > 0;
             int count = levelgen::strongShots(strong, rule);
-            if (count < 0 && sources.hand.count(level)) count = list.front()->shotsGiven;
+            if (count < 0 && hand) count = list.front()->shotsGiven;
             if (count < 0) continue;  // a board to redraw: not worth the other players' runs
+            if (o.phase == "weak" && !o.final && !hand && averageOf.count(level)) {
+                // The weak player's runs count only on a board that is kept,
+                // and the average player's runs already tell one that is not
+                // (but for quick wins, which only the weak runs tell: those
+                // are wanted where death bubbles do not tune the board).
+                const LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
+                const levelgen::LevelDecision d = levelgen::decideLevel(
+                    level, e, strong, levelgen::collectSkill(averageOf.at(level), rule), levelgen::SkillRuns(),
+                    sources.curve, rule, hand);
+                if (d.verdict != levelgen::Verdict::Keep && levelgen::deathTuned(level, sources.curve)) continue;
+            }
             LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
             e.shots = o.phase == "average" ? levelgen::averageBudget(count, rule) : levelgen::weakBudget(count, rule);
             std::fill(e.stars, e.stars + 3, 0);
@@ -496,17 +511,19 @@ struct HistoryRow {
     std::string verdict;
     LevelCalibration kept;
     double target = 0, averageRate = 0, weakRate = 0, misfit = 0;
+    int weakRuns = 0;  // stars set without the weak player's scores are no fallback
 };
 
 std::string historyLine(const HistoryRow& h) {
     char line[256];
-    std::snprintf(line, sizeof line, "%d,%d,%s,%d,%d,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f\n", h.round, h.level,
+    std::snprintf(line, sizeof line, "%d,%d,%s,%d,%d,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%d\n", h.round, h.level,
                   h.verdict.c_str(), h.kept.board, h.kept.tune, h.kept.shots, h.kept.stars[0], h.kept.stars[1],
-                  h.kept.stars[2], h.target, h.averageRate, h.weakRate, h.misfit);
+                  h.kept.stars[2], h.target, h.averageRate, h.weakRate, h.misfit, h.weakRuns);
     return line;
 }
 
-const char* kHistoryHeader = "round,level,verdict,board,tune,shots,star1,star2,star3,target,average_rate,weak_rate,misfit\n";
+const char* kHistoryHeader =
+    "round,level,verdict,board,tune,shots,star1,star2,star3,target,average_rate,weak_rate,misfit,weak_runs\n";
 
 bool readHistory(const std::string& path, std::vector<HistoryRow>& rows, std::string& error) {
     std::string text;
@@ -523,9 +540,9 @@ bool readHistory(const std::string& path, std::vector<HistoryRow>& rows, std::st
         if (line.empty()) continue;
         HistoryRow h;
         char verdict[32] = {};
-        if (std::sscanf(line.c_str(), "%d,%d,%31[^,],%d,%d,%d,%d,%d,%d,%lf,%lf,%lf,%lf", &h.round, &h.level, verdict,
+        if (std::sscanf(line.c_str(), "%d,%d,%31[^,],%d,%d,%d,%d,%d,%d,%lf,%lf,%lf,%lf,%d", &h.round, &h.level, verdict,
                         &h.kept.board, &h.kept.tune, &h.kept.shots, &h.kept.stars[0], &h.kept.stars[1],
-                        &h.kept.stars[2], &h.target, &h.averageRate, &h.weakRate, &h.misfit) != 13) {
+                        &h.kept.stars[2], &h.target, &h.averageRate, &h.weakRate, &h.misfit, &h.weakRuns) != 14) {
             error = path + ": a damaged line: " + line;
             return false;
         }
@@ -546,6 +563,10 @@ int decide(const Options& o) {
     if (!loadJobs(o.jobs, jobs, error) || !loadResults(o, jobs, runs, error)) return fail(error);
     std::vector<HistoryRow> history;
     if (!readHistory(o.history, history, error)) return fail(error);
+    // The boards the runs were played on: a round decided again (after a
+    // stop) starts from them, not from what the first decision made.
+    CalibrationTable played;
+    if (!loadTable(o.played, played, error)) return fail(error);
     // A round decided before (the script stopped after it) is decided again.
     history.erase(std::remove_if(history.begin(), history.end(), [&](const HistoryRow& h) { return h.round >= o.round; }),
                   history.end());
@@ -561,11 +582,17 @@ int decide(const Options& o) {
             const auto it = skills.find(name);
             return levelgen::collectSkill(it == skills.end() ? std::vector<const RunRecord*>() : it->second, rule);
         };
-        const LevelCalibration current = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
+        LevelCalibration current = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
+        if (played.levels.count(level)) {
+            current.board = played.levels.at(level).board;
+            current.tune = played.levels.at(level).tune;
+        }
         const bool hand = sources.hand.count(level) > 0;
+        const levelgen::SkillRuns weak = get("weak");
         const levelgen::LevelDecision d =
-            levelgen::decideLevel(level, current, get("strong"), get("average"), get("weak"), sources.curve, rule, hand);
+            levelgen::decideLevel(level, current, get("strong"), get("average"), weak, sources.curve, rule, hand);
         HistoryRow h;
+        h.weakRuns = weak.runs;
         h.round = o.round;
         h.level = level;
         h.verdict = levelgen::verdictName(d.verdict);
@@ -581,7 +608,7 @@ int decide(const Options& o) {
             // far, with what its runs gave it.
             const HistoryRow* best = &added.back();
             for (const HistoryRow& old : history)
-                if (old.level == level && old.misfit < best->misfit) best = &old;
+                if (old.level == level && old.weakRuns > 0 && old.misfit < best->misfit) best = &old;
             next = best->kept;
             h.verdict = "best-of-rounds";
         } else if (d.verdict != levelgen::Verdict::Keep) {
