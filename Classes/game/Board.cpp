@@ -172,6 +172,9 @@ void Board::build(const BoardScreen& board) {
             if (cell.normalBubbleSubType == kCherrySubType && !targetOnHolder) hasCherries = true;
         }
     }
+    // The first shot's turn rules draw from these, before any dealing has
+    // looked at the board.
+    collectBoardColours();
 }
 
 // --- Geometry -------------------------------------------------------------------------
@@ -486,11 +489,21 @@ bool Board::isExposed(const int row, const int column) const {
 }
 
 void Board::find_color() {
+    const ShownKinds shown = collectBoardColours();
+    if (boardColours.empty()) return;
+    const size_t n = boardColours.size();
+    if (!shown.next && n > 1) nextKind = boardColours[0];
+    if (!shown.third) thirdKind = n >= 3 ? boardColours[1] : boardColours[0];
+    if (!shown.current) currentKind = n >= 4 ? boardColours[2] : boardColours[0];
+}
+
+Board::ShownKinds Board::collectBoardColours() {
     boardColours.clear();
-    if (!_hasLevel) return;
-    bool nextPresent = false;
-    bool thirdPresent = false;
-    bool currentPresent = false;
+    ShownKinds shown;
+    if (!_hasLevel) return shown;
+    bool& nextPresent = shown.next;
+    bool& thirdPresent = shown.third;
+    bool& currentPresent = shown.current;
     const int bottom = std::min(usedRows, level_file::kRows - 1);
     const int topRow = usedRows <= 10 ? 0 : usedRows - kWindowRows;
     int weight = kFirstWeight;
@@ -508,11 +521,7 @@ void Board::find_color() {
         }
         weight = std::max(1, weight - kWeightStep);
     }
-    if (boardColours.empty()) return;
-    const size_t n = boardColours.size();
-    if (!nextPresent && n > 1) nextKind = boardColours[0];
-    if (!thirdPresent) thirdKind = n >= 3 ? boardColours[1] : boardColours[0];
-    if (!currentPresent) currentKind = n >= 4 ? boardColours[2] : boardColours[0];
+    return shown;
 }
 
 int Board::drawBoardColour() {

@@ -193,6 +193,14 @@ public:
 
     // --- Queue ---------------------------------------------------------------
     void find_color();
+    // The colours exposed on the rows in play, into boardColours, without
+    // touching the launcher's colours.
+    struct ShownKinds {
+        bool current = false;
+        bool next = false;
+        bool third = false;
+    };
+    ShownKinds collectBoardColours();
     // The colours dealt are repaired once the board is at rest.
     void repairQueue();
     void process_findbubble();
@@ -238,12 +246,17 @@ public:
     void find_functionalBubble(int row, int column);
     void findChangerGroup();
     bool groupPops() const;
+    // The colour-changers among a group's changer cells.
+    int countChangers(const std::vector<engine::Vec2>& cells) const;
     void process_findingbubble();
     void clear_bubble(int row, int column);
     void remove_bubble(const engine::Vec2& cell);
     void reset_bubble_state1();
     void find_floatingbubble();
     void do_floatingbubble();
+    // A balloon with nothing to hold rises off the screen: its cell and its
+    // target are freed.
+    void floatAway(const engine::Vec2& cell);
     void process_floating_bubble();
     void add_floating_bubble();
     void init_babyheaderUp(const engine::Vec2& cell);

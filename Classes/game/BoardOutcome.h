@@ -59,6 +59,9 @@ enum class Step {
     FallLater,
     // A freed target's carrier goes with its target (no fall).
     TargetCarrierGone,
+    // A balloon with nothing left to hold leaves `cell` and rises off the
+    // top of the screen, without points.
+    FloatAway,
     // A new bubble of `kind` in `cell`: a random special bubble, the brush's
     // paint, a cherry's throw or a producer's bubble from `from`, a virus.
     PlaceSpecial,

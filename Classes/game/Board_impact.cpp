@@ -734,8 +734,10 @@ void Board::doCollideLucencyLogic(const engine::Vec2& cell, const bool smallGrou
 void Board::doCollideBallLogic(const engine::Vec2& cell) {
     if (!_hasLevel || !grid::isInGrid(rowOf(cell), columnOf(cell))) return;
     LevelCell& model = _level->cells[rowOf(cell)][columnOf(cell)];
+    // The shot may be gone already (a magnifier took it): an emptied cell
+    // stays empty, or it would hold a bubble nobody sees.
+    if (!model.occupied) return;
     model.typeID = kBlackKind;
-    model.occupied = true;
     model.visitMark = false;
     BubbleState& bubble = _bubbles[rowOf(cell)][columnOf(cell)];
     if (!bubble.shown) return;

@@ -6,6 +6,7 @@
 // decisions.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/Board.h"
 #include "game/BubbleKinds.h"
@@ -77,6 +78,20 @@ int rowsToScrollDown(const int before, const int after, const int ropeY, const i
         if (lowered < limit) return k;
     }
     return before - after;
+}
+
+template <class Cells>
+bool contains(const Cells& cells, const engine::Vec2& cell) {
+    return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+
+bool touches(const engine::Vec2& a, const engine::Vec2& b) {
+    const engine::Vec2* table = grid::neighbourTable(rowOf(a));
+    for (int n = 0; n < grid::kNeighbourCount; ++n)
+        if (rowOf(a) + static_cast<int>(table[n].x) == rowOf(b) &&
+            columnOf(a) + static_cast<int>(table[n].y) == columnOf(b))
+            return true;
+    return false;
 }
 
 // A falling bubble dressed without its live decorations shows a plain copy
@@ -172,11 +187,45 @@ void Board::find_twoAround(const int row, const int column) {
 }
 
 bool Board::groupPops() const {
-    constexpr int kMaxCountedChangers = 7;
-    const int size = static_cast<int>(matchList.size());
-    if (!notes.colourChangerFound) return size >= 3;
-    const int changers = std::min(static_cast<int>(notes.colourChangerList.size()), kMaxCountedChangers);
-    return size - changers >= 2;
+    constexpr int kGroupSize = 3;
+    if (!notes.colourChangerFound) return static_cast<int>(matchList.size()) >= kGroupSize;
+    // A colour-changer joins the group as one bubble, however many cells it
+    // covers: the group's changer cells are those the colour search listed.
+    std::vector<engine::Vec2> changerCells;
+    int bubbles = 0;
+    for (const engine::Vec2& c : matchList) {
+        if (contains(notes.colourChangerList, c)) {
+            if (!contains(changerCells, c)) changerCells.push_back(c);
+        } else {
+            ++bubbles;
+        }
+    }
+    return bubbles + countChangers(changerCells) >= kGroupSize;
+}
+
+int Board::countChangers(const std::vector<engine::Vec2>& cells) const {
+    // Touching cells make one piece; a piece holds one changer per anchor it
+    // still shows, and at least one (a changer whose anchor is gone).
+    std::vector<bool> seen(cells.size(), false);
+    int changers = 0;
+    for (size_t first = 0; first < cells.size(); ++first) {
+        if (seen[first]) continue;
+        seen[first] = true;
+        std::vector<size_t> piece{first};
+        int anchors = 0;
+        for (size_t i = 0; i < piece.size(); ++i) {
+            const engine::Vec2& c = cells[piece[i]];
+            const LevelCell& cell = _level->cells[rowOf(c)][columnOf(c)];
+            if (cell.occupied && isChanger(cell.typeID) && cell.normalBubbleSubType == kAnchorSubType) ++anchors;
+            for (size_t other = 0; other < cells.size(); ++other)
+                if (!seen[other] && touches(c, cells[other])) {
+                    seen[other] = true;
+                    piece.push_back(other);
+                }
+        }
+        changers += std::max(1, anchors);
+    }
+    return changers;
 }
 
 // --- Popping ----------------------------------------------------------------------------
@@ -331,6 +380,9 @@ void Board::do_floatingbubble() {
     const int count = static_cast<int>(floatList.size());
     // The list is copied: freeing a target may run rules that touch floatList.
     const CellList cells = floatList;
+    // The balloons this step found without support, kept apart from the
+    // landing's own balloon notes.
+    CellList balloons;
     int k = 0;
     for (const engine::Vec2& c : cells) {
         ++k;
@@ -346,7 +398,7 @@ void Board::do_floatingbubble() {
         if (holdsOn(kind) && !eggFalls && !(kind == kBalloonKind && notes.hammerShot)) {
             // They float away or stay by their own rules.
             if (kind == kBalloonKind) {
-                notes.balloonList.push_front(c);
+                balloons.push_front(c);
             } else {
                 notes.cloudList.push_front(c);
                 doCloudLogic(grid::kNoCell);
@@ -372,12 +424,33 @@ void Board::do_floatingbubble() {
         cell.occupied = false;
         cell.normalBubbleSubType = -1;
     }
+    for (const engine::Vec2& c : balloons) floatAway(c);
     if (usedRows < kFinalDropRows) add_floating_bubble();
+}
+
+void Board::floatAway(const engine::Vec2& c) {
+    const int row = rowOf(c);
+    const int column = columnOf(c);
+    if (!occupiedAt(*_level, row, column) || _level->cells[row][column].typeID != kBalloonKind) return;
+    BubbleState& balloon = _bubbles[row][column];
+    const bool shown = balloon.shown;
+    // As a balloon a blast destroys: the cell is free and its target freed,
+    // and the balloon itself scores nothing.
+    clear_bubble(row, column);
+    if (!shown) return;
+    emit(Step::FloatAway, c).kind = balloon.kind;
+    balloon.shown = false;
 }
 
 void Board::process_floating_bubble() {
     find_floatingbubble();
-    do_floatingbubble();
+    if (!floatList.empty()) {
+        do_floatingbubble();
+    } else if (usedRows < kFinalDropRows) {
+        // Nothing came loose, yet the last target may have gone in this
+        // turn's group: the board empties itself all the same.
+        add_floating_bubble();
+    }
 }
 
 void Board::add_floating_bubble() {

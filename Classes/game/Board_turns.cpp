@@ -97,11 +97,20 @@ void Board::runPopTurnRules() {
 }
 
 void Board::runTurnRules() {
-    if (hasCherries && cherryCount > 0 && levelResult != 1) update_CherryBubble();
+    // The rules that draw colours draw from the board as it is now, after
+    // this landing's pops and the rules before them.
+    if (hasCherries && cherryCount > 0 && levelResult != 1) {
+        collectBoardColours();
+        update_CherryBubble();
+    }
     update_ReduceBubble();
     update_VirusBubble();
-    if (hasProducer) updateProduceBubble();
+    if (hasProducer) {
+        collectBoardColours();
+        updateProduceBubble();
+    }
     if (hasChanger) {
+        collectBoardColours();
         find_discolorBubble();
         const CellList anchors = discolorList;
         for (const engine::Vec2& anchor : anchors) doDiscolorLogic(anchor);

@@ -391,7 +391,10 @@ void GameLayer::playOutcome() {
     _paint = nullptr;
     for (const board_outcome::Event& e : events) {
         switch (e.step) {
-            case Step::Snap: showSnap(e); break;
+            case Step::Snap:
+                showSnap(e);
+                showLandedAbove(e);
+                break;
             case Step::Reload: showReload(e); break;
             case Step::Wobble: showWobble(e); break;
             case Step::TargetFreed: showTargetFreed(e); break;
@@ -422,6 +425,7 @@ void GameLayer::playOutcome() {
                     sprite->removeFromParentAndCleanup(true);
                 }
                 break;
+            case Step::FloatAway: showFloatAway(e); break;
             case Step::PlaceSpecial:
             case Step::PaintSource:
             case Step::Paint: showPlaced(e); break;

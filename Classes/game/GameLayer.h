@@ -18,6 +18,7 @@
 // GameLayer_hints.cpp (hints, gift boxes, teasers, notices).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     static constexpr int kThirdBubbleTag = 9998;
     static constexpr int kNextBubbleTag = 1;
     static constexpr int kFallingBubbleTag = 2;
+    // A balloon rising off the screen, and the marker of a shot that landed
+    // above the rows on screen.
+    static constexpr int kFloatingAwayTag = 7701;
+    static constexpr int kLandedAboveTag = 7702;
     static constexpr int kNoWifiTag = 666;
     static constexpr float kMaxFlySpeed = shot_flight::kMaxSpeed;
     static constexpr float kBoardRiseSpeed = 1219.0f;  // units per second
@@ -313,6 +318,18 @@ public:
     bool introTouchesOn = false;
     // The entrance's own switch-on of the layer's touches.
     void switchOnIntroTouches();
+    // The goal shown briefly as the entrance starts: a card with the target
+    // picture, "0/N" as the counter starts and a localised line. It pops in,
+    // waits, then flies to the target counter and goes; the player's first
+    // touch sends it off at once. It never waits on the entrance nor holds it
+    // up, and takes no touch. Null while none shows (and on a level without
+    // targets).
+    engine::Node* goalBanner = nullptr;
+    engine::Label* goalBannerCount = nullptr;
+    engine::Label* goalBannerLine = nullptr;
+    bool goalBannerLeaving = false;
+    void showGoalBanner();
+    void dismissGoalBanner();
     // --- end of Level intro
 
     // --- Screen -----------------------------------------------------------------
@@ -357,12 +374,26 @@ public:
     // player may aim again while a shot flies, and the line must not settle
     // that shot.
     engine::Vec2 lineHitCell{-1.0f, -1.0f};
+    // The aim helper (a play option): the line runs on to the landing and a
+    // faint ghost bubble (a child of the board layer) stands on the cell the
+    // shot at aimAngle would take, found by flying it on a copy of the board.
+    // aimGhostCell is (-1, -1) while no ghost shows.
+    static constexpr int kAimGhostTag = 7321;
+    engine::Sprite* aimGhost = nullptr;
+    engine::Vec2 aimGhostCell{-1.0f, -1.0f};
+    // The cell a shot fired now at `angleDeg` lands in, flown frame by frame
+    // on a copy of the board (what it breaks on its way included); (-1, -1)
+    // when it would not land. The board itself is left as it is.
+    engine::Vec2 predictLanding(float angleDeg);
 
     // --- Scoring -------------------------------------------------------------------
     engine::Label* scoreLabel = nullptr;   // on the host page's score block
     engine::Label* targetLabel = nullptr;  // on the host page's target block
     engine::ProgressTimer* starSegments[3] = {};
     engine::Node* starMarkers[3] = {};
+    // The three thresholds drawn on the bar from the start: a pale star where
+    // each star is earned, under its lit marker.
+    engine::Node* starMarks[3] = {};
     engine::Sprite* flyingStars[3] = {};
 
     // --- Level end ----------------------------------------------------------------
@@ -541,6 +572,10 @@ private:
     void showDeathPulse(const board_outcome::Event& e);
     void showDeath(const board_outcome::Event& e);
     void showFall(const board_outcome::Event& e);
+    void showFloatAway(const board_outcome::Event& e);
+    // A shot that snapped into a cell above the rows on screen: a marker at
+    // the top edge shows where it went.
+    void showLandedAbove(const board_outcome::Event& e);
     void showPlaced(const board_outcome::Event& e);
     void showCherryThrow(const board_outcome::Event& e);
     void showProduce(const board_outcome::Event& e);
@@ -609,6 +644,16 @@ private:
     void releaseBarrel();
     // The preview walk from the launch point into linePoints.
     void simulateLine();
+    // The ghost follows the line: placed on the predicted landing while a
+    // line shows and the launcher is at rest, hidden otherwise. It is looked
+    // at every frame while the line shows, since the board may still settle
+    // under a finger held still.
+    void refreshAimGhost();
+    void hideAimGhost();
+    // The look-ahead's own record, stream and board, made on first use.
+    std::unique_ptr<LevelInfoData> _aimRecord;
+    TAVO_GAME_LIB::Rand48 _aimRandom;
+    std::unique_ptr<Board> _aimBoard;
     // Armed boosters are used up by the shot being fired.
     void usePropShots();
     void abandonShot();

@@ -1,7 +1,8 @@
 // Board scrolling and the level end: the board moves down when bottom rows are
-// cleared and up when it grows, far rows hide and reveal, freed targets fly to
-// the counter, the level result is tested after every turn, and the win (with
-// its bonus volley) and the loss hand the result to the settlement page.
+// cleared and up when it grows, far rows hide and reveal, a shot landing above
+// the rows on screen is marked at the top edge, freed targets fly to the
+// counter, the level result is tested after every turn, and the win (with its
+// bonus volley) and the loss hand the result to the settlement page.
 #include "game/GameLayer.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/sprite/DrawNode.h"
 #include "engine/sprite/Sprite.h"
 #include "game/BubbleKinds.h"
 #include "game/GirlSpineNode.h"
@@ -44,6 +46,10 @@ constexpr float kResultDelaySec = 1.0f;
 constexpr float kFailPageDelaySec = 1.3f;
 constexpr int kHiddenRowsFrom = 49;     // boards taller than this hide their far rows
 constexpr int kVisibleRows = 31;
+constexpr float kMarkerDepth = 60.0f;  // below the top edge of the play area
+constexpr float kMarkerBubbleScale = 0.6f;
+constexpr float kMarkerPulseSec = 0.25f;
+constexpr int kMarkerPulses = 4;
 constexpr const char* kTargetPicture = "bubbles/songguo.png";
 constexpr const char* kAirHolderParticle = "lizi/touming_bubble.plist";
 
@@ -129,6 +135,39 @@ void GameLayer::invisible_bubble_lot() {
 
 void GameLayer::object_visible(engine::Node* node) {
     if (node) node->setVisible(!node->isVisible());
+}
+
+// A tall, sparse board can take a shot into a row far above the screen. The
+// board does not move for it (the turn goes on at once); a marker at the top
+// edge, above the column it went to, shows the bubble and an arrow up.
+void GameLayer::showLandedAbove(const board_outcome::Event& e) {
+    const int row = grid::rowOf(e.cell);
+    const int column = grid::columnOf(e.cell);
+    if (!e.shown || !bubbleLayer || !grid::isInGrid(row, column)) return;
+    const engine::Vec2 landed = convertToNodeSpace(bubbleLayer->convertToWorldSpace(getBubblePosition(row, column)));
+    const float top = visibleOrigin.y + visibleSize.height - topBarSize.height;
+    if (landed.y <= top) return;
+    if (engine::Node* old = getChildByTag(kLandedAboveTag)) old->removeFromParentAndCleanup(true);
+    engine::Node* marker = engine::Node::create();
+    marker->setPosition(landed.x, top - kMarkerDepth * scale);
+    MySprite* bubble = createShootBubble(e.kind);
+    if (!bubble) bubble = MySprite::createForKind(e.kind, -1, -1, -1);
+    if (bubble) {
+        bubble->setScale(kMarkerBubbleScale * scale);
+        marker->addChild(bubble);
+    }
+    if (engine::DrawNode* arrow = engine::DrawNode::create()) {
+        const float s = scale;
+        arrow->drawTriangle(engine::Vec2(-14.0f * s, 26.0f * s), engine::Vec2(14.0f * s, 26.0f * s),
+                            engine::Vec2(0.0f, 46.0f * s), engine::Color4F(1.0f, 1.0f, 1.0f, 0.9f));
+        marker->addChild(arrow);
+    }
+    addChild(marker, 20, kLandedAboveTag);
+    marker->runAction(engine::Sequence::create(
+        engine::Repeat::create(engine::Sequence::create(engine::ScaleTo::create(kMarkerPulseSec, 1.2f),
+                                                        engine::ScaleTo::create(kMarkerPulseSec, 1.0f)),
+                               kMarkerPulses),
+        engine::RemoveSelf::create()));
 }
 
 // --- Targets -----------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "models/AniPlayer.h"
 #include "models/CacheHelper.h"
 #include "game/PlayHud.h"
+#include "text/I18NEngine.h"
 #include "ui/ScenesHelper.h"
 #include "ui/UIData.h"
 
@@ -52,6 +53,10 @@ constexpr const char* kSwapHintSkeleton = "shouzhi";
 constexpr const char* kSwapHintAnimation = "shouzhidianji";
 constexpr const char* kTeaserClass = "libao";
 constexpr const char* kNoticePicture = "img/nowifi.png";
+// The caption under a gift box, in the box's own (half-size) units.
+constexpr int kGiftCaptionTextId = 22;
+constexpr float kGiftCaptionSize = 44.0f;
+const engine::Vec2 kGiftCaptionAt(0.0f, -125.0f);
 
 // Where each side's gift box and teaser start and where they come to rest,
 // in the layer's own coordinates (not moved by the visible origin).
@@ -65,15 +70,29 @@ const GiftSide kRightSide{{870.0f, kGiftY}, {660.0f, kGiftY}};
 
 int currentLevel() { return UserDataManager::g_nCurrent_level; }
 
-engine::SkeletonAnimation* createGiftBox(const bool gold) {
-    return TAVO_GAME_LIB::CacheHelper::createSpineEffect(kGiftSkeleton, gold ? kGoldGift : kPlainGift, true);
+// A gift box is a picture a new player would not think of tapping: it says so.
+void addGiftCaption(const GameLayer& layer, engine::Node* box) {
+    const std::string& text = TAVO_GAME_LIB::I18NEngine::getInstance()->getStr(kGiftCaptionTextId).toUTF8();
+    if (text.empty()) return;
+    engine::Label* caption = GameLayer::createStrokeLabel(
+        text, layer.init_strokefont(kGiftCaptionSize, engine::Color3B(194, 24, 91), engine::Color3B::WHITE));
+    if (!caption) return;
+    caption->setPosition(kGiftCaptionAt);
+    box->addChild(caption, 1);
+}
+
+engine::SkeletonAnimation* createGiftBox(const GameLayer& layer, const bool gold) {
+    engine::SkeletonAnimation* box =
+        TAVO_GAME_LIB::CacheHelper::createSpineEffect(kGiftSkeleton, gold ? kGoldGift : kPlainGift, true);
+    if (box) addGiftCaption(layer, box);
+    return box;
 }
 
 // A gift box for one side sliding in from off the board; the gold kind with
 // the player's current gold chance. Null when its skeleton is missing.
 engine::SkeletonAnimation* slideInGiftBox(GameLayer& layer, const GiftSide& side, bool& gold) {
     gold = TAVO_GAME_LIB::Tools::canHappen(UserDataManager::gameGoldPresentChance, 100);
-    engine::SkeletonAnimation* box = createGiftBox(gold);
+    engine::SkeletonAnimation* box = createGiftBox(layer, gold);
     if (!box) {
         gold = false;
         return nullptr;
@@ -197,7 +216,7 @@ void showFlower(GameLayer& layer, const bool left, engine::SkeletonAnimation*& g
         teaser->removeFromParentAndCleanup(true);
         // A booster taken meanwhile for this side already filled its button.
         if (gift) return;
-        gift = createGiftBox(false);
+        gift = createGiftBox(layer, false);
         if (!gift) return;
         gift->setPosition(rest);
         gift->setScale(kGiftScale);

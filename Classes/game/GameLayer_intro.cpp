@@ -1,7 +1,8 @@
 // The level entrance: the board rises into place, the grass comes up, the
 // launcher slides in, the sign and the character arrive and the shooter
-// bubbles show; the ready step that follows is in GameLayer_intro2.cpp. Each
-// step is started by the end of a timed action.
+// bubbles show; the ready step that follows is in GameLayer_hints.cpp. Each
+// step is started by the end of a timed action. The goal banner shows on its
+// own clock beside them.
 #include "game/GameLayer.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/sprite/Sprite.h"
 #include "game/GirlSpineNode.h"
 #include "game/PlayHud.h"
+#include "text/I18NEngine.h"
 
 namespace {
 
@@ -25,6 +27,27 @@ constexpr float kDropSec = 0.5f;
 constexpr float kCrystalRiseSec = 0.5f;
 constexpr int kJumpState = 0;
 constexpr int kStandState = 4;
+// The goal banner: over the board and its hints, under the pages; it is
+// gone about when touches come on for a plain level.
+constexpr const char* kGoalCardPicture = "img/goal_card.png";
+constexpr const char* kGoalTargetPicture = "bubbles/songguo.png";
+constexpr int kGoalZOrder = 1100;
+constexpr int kGoalOneTextId = 11;
+constexpr int kGoalManyTextId = 12;
+constexpr float kGoalHeight = 0.55f;  // of the visible height
+constexpr float kGoalTargetSize = 80.0f;
+constexpr float kGoalTargetLeft = 70.0f;
+constexpr float kGoalCountLeft = 10.0f;
+constexpr float kGoalTopRow = 0.66f;
+constexpr float kGoalLineRow = 0.30f;
+constexpr float kGoalLineSize = 34.0f;
+constexpr float kGoalLineMargin = 60.0f;
+constexpr float kGoalPopSec = 0.25f;
+constexpr float kGoalSettleSec = 0.1f;
+constexpr float kGoalOvershoot = 1.12f;
+constexpr float kGoalHoldSec = 1.5f;
+constexpr float kGoalLeaveSec = 0.45f;
+constexpr float kGoalLeaveScale = 0.15f;
 
 // Runs `action` on `node`, then `next`. A node that is missing (its picture
 // could not be loaded) must not stop the entrance, so `next` then runs at once.
@@ -55,6 +78,77 @@ void GameLayer::curtainHasReady() {
     curtainStarted = true;
     moveThen(bubbleLayer, engine::MoveTo::create(riseDistance() / kBoardRiseSpeed, visibleOrigin),
              [this] { action_basket(); });
+    showGoalBanner();
+}
+
+// --- Goal banner -------------------------------------------------------------------
+
+void GameLayer::showGoalBanner() {
+    const int targets = board.hasLevel() ? board.level().targetCount : 0;
+    if (goalBanner || targets <= 0) return;
+    engine::Sprite* card = engine::Sprite::create(kGoalCardPicture);
+    if (!card) return;  // the texture cache has logged the missing picture
+    card->setCascadeOpacityEnabled(true);
+    const engine::Size size = card->getContentSize();
+    const float midX = size.width / 2.0f;
+    if (engine::Sprite* target = engine::Sprite::createWithSpriteFrameName(kGoalTargetPicture)) {
+        target->setScale(kGoalTargetSize / std::max(1.0f, target->getContentSize().height));
+        target->setPosition(midX - kGoalTargetLeft, size.height * kGoalTopRow);
+        card->addChild(target, 1);
+    }
+    const engine::Color3B stroke(168, 0, 0);
+    // As the play page's counter starts, smaller from two digits on.
+    goalBannerCount = createStrokeLabel("0/" + std::to_string(targets),
+                                        init_strokefont(targets < 10 ? 56.0f : 44.0f, stroke, engine::Color3B::WHITE));
+    if (goalBannerCount) {
+        goalBannerCount->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+        goalBannerCount->setPosition(midX - kGoalCountLeft, size.height * kGoalTopRow);
+        card->addChild(goalBannerCount, 1);
+    }
+    const TAVO_GAME_LIB::I18NEngine* texts = TAVO_GAME_LIB::I18NEngine::getInstance();
+    const std::string line = targets == 1 ? texts->getStr(kGoalOneTextId).toUTF8()
+                                          : texts->getStrWith(kGoalManyTextId, std::to_string(targets));
+    goalBannerLine = createStrokeLabel(line, init_strokefont(kGoalLineSize, engine::Color3B(60, 30, 110),
+                                                             engine::Color3B::WHITE));
+    if (goalBannerLine) {
+        goalBannerLine->setPosition(midX, size.height * kGoalLineRow);
+        // A long translation still fits the card.
+        const float width = goalBannerLine->getContentSize().width;
+        if (width > size.width - kGoalLineMargin) goalBannerLine->setScale((size.width - kGoalLineMargin) / width);
+        card->addChild(goalBannerLine, 1);
+    }
+    card->setPosition(visibleOrigin.x + 0.5f * visibleSize.width, visibleOrigin.y + kGoalHeight * visibleSize.height);
+    card->setScale(0.0f);
+    addChild(card, kGoalZOrder);
+    goalBanner = card;
+    goalBannerLeaving = false;
+    card->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(kGoalPopSec, kGoalOvershoot * scale), engine::ScaleTo::create(kGoalSettleSec, scale),
+        engine::DelayTime::create(kGoalHoldSec), engine::CallFunc::create([this] { dismissGoalBanner(); })));
+}
+
+void GameLayer::dismissGoalBanner() {
+    if (!goalBanner || goalBannerLeaving) return;
+    goalBannerLeaving = true;
+    engine::Node* card = goalBanner;
+    card->stopAllActions();
+    // Towards the counter it is about: the goal "goes into" the top bar.
+    engine::Vec2 to = card->getPosition() + engine::Vec2(0.0f, 0.3f * visibleSize.height);
+    if (engine::Node* counter = _hud ? _hud->targetTitleNode() : nullptr) {
+        if (const engine::Node* parent = counter->getParent())
+            to = convertToNodeSpace(parent->convertToWorldSpace(counter->getPosition()));
+    }
+    card->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(kGoalLeaveSec, to),
+                              engine::ScaleTo::create(kGoalLeaveSec, kGoalLeaveScale * scale),
+                              engine::FadeOut::create(kGoalLeaveSec)),
+        engine::CallFunc::create([this] {
+            if (!goalBanner) return;
+            goalBanner->removeFromParentAndCleanup(true);
+            goalBanner = nullptr;
+            goalBannerCount = nullptr;
+            goalBannerLine = nullptr;
+        })));
 }
 
 void GameLayer::action_moveQuickly() {

@@ -1,6 +1,7 @@
 // Matching and falling as the player sees it: the rules run on the board
 // (Board_match.cpp); here a popped group's bubbles pop one after another, a
-// shell cracks, loose bubbles fall with their points.
+// shell cracks, loose bubbles fall with their points and a lone balloon
+// rises away.
 #include "game/GameLayer.h"
 
 #include <algorithm>
@@ -31,6 +32,9 @@ constexpr float kPopStepSec = 0.045f;
 constexpr float kFallStartSec = 0.1f;
 constexpr float kFallBottomY = 250.0f;
 constexpr int kFallenPoints = 120;
+constexpr float kFloatAwaySec = 1.0f;
+constexpr float kFloatAwayBeyondTop = 80.0f;  // past the top edge, so it is out of sight
+constexpr int kFloatAwaySway = 25;
 
 // Seconds of the fall from screen height `y` to the bottom line: longer falls
 // get a smaller factor per bubble height, so they speed up.
@@ -268,4 +272,34 @@ void GameLayer::fallFrom(MySprite* sprite, const bool keep, const int points) {
             effect_cluster_score2(fallen, points);
             fallen->die();
         })));
+}
+
+// --- A balloon floating away ---------------------------------------------------------------
+
+void GameLayer::showFloatAway(const board_outcome::Event& e) {
+    MySprite* sprite = getBubbleSprite(e.cell);
+    if (!sprite) return;
+    const engine::RefPtr<MySprite> hold(sprite);
+    engine::Node* board_ = sprite->getParent();
+    // A plain copy: a target it carried has been freed and flies on its own.
+    MySprite* copy = sprite->clone();
+    const engine::Vec2 start =
+        board_ ? convertToNodeSpace(board_->convertToWorldSpace(sprite->getPosition())) : sprite->getPosition();
+    const float boardScale = board_ ? board_->getScaleX() : 1.0f;
+    sprite->removeFromParentAndCleanup(true);
+    if (!copy) return;
+    copy->setPosition(start);
+    copy->setScale(sprite->getScaleX() * boardScale, sprite->getScaleY() * boardScale);
+    addChild(copy, 0, kFloatingAwayTag);
+    // Straight up with a little sway to one side and back, off the top.
+    const float sway = static_cast<float>(kFloatAwaySway + TAVO_GAME_LIB::Tools::nextCosmeticValue(kFloatAwaySway)) *
+                       (TAVO_GAME_LIB::Tools::nextCosmeticValue(2) == 0 ? 1.0f : -1.0f);
+    const float endY = visibleOrigin.y + visibleSize.height + kFloatAwayBeyondTop * scale;
+    const float rise = endY - start.y;
+    engine::BezierConfig path;
+    path.controlPoint1 = engine::Vec2(start.x + sway, start.y + rise / 3.0f);
+    path.controlPoint2 = engine::Vec2(start.x - sway, start.y + 2.0f * rise / 3.0f);
+    path.endPosition = engine::Vec2(start.x + sway / 3.0f, endY);
+    copy->runAction(
+        engine::Sequence::create(engine::BezierTo::create(kFloatAwaySec, path), engine::RemoveSelf::create()));
 }

@@ -33,6 +33,10 @@ constexpr float kScoreTextSize = 36.0f;
 constexpr int kStarCount = 3;
 constexpr const char* kStarPicture = "img/star2.png";
 constexpr const char* kStarBarFillPicture = "img/tiao.png";
+// The unearned stars on the bar: pale, a little smaller than a lit one, so
+// the lit star covers its mark.
+constexpr const char* kStarMarkPicture = "img/star_mark.png";
+constexpr float kStarMarkScale = 0.18f;
 constexpr const char* kStarBlink = "lizi/starblink.plist";
 constexpr const char* kStarBurst = "lizi/star.plist";
 
@@ -306,11 +310,17 @@ void GameLayer::load_starBar(engine::Node* panel) {
         panel->addChild(segment, 1);
         starSegments[i] = segment;
 
+        if (engine::Sprite* mark = engine::Sprite::create(kStarMarkPicture)) {
+            mark->setScale(kStarMarkScale);
+            mark->setPosition(kEdges[i + 1], 0.0f);
+            panel->addChild(mark, 2);
+            starMarks[i] = mark;
+        }
         if (engine::Sprite* marker = engine::Sprite::create(kStarPicture)) {
             marker->setScale(0.2f);
             marker->setPosition(kEdges[i + 1], 0.0f);
             marker->setVisible(false);
-            panel->addChild(marker, 2);
+            panel->addChild(marker, 3);
             starMarkers[i] = marker;
         }
     }

@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/Touch.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/scene/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/SpriteFrameCache.h"
@@ -24,6 +25,7 @@
 #include "models/CacheHelper.h"
 #include "game/PlayHud.h"
 #include "game/PlayLayout.h"
+#include "ui/PlayOptions.h"
 
 using TAVO_GAME_LIB::UserDataManager;
 
@@ -54,6 +56,13 @@ constexpr int kSwapHintFirstLevel = 4;
 constexpr int kSwapHintLastLevel = 6;
 constexpr const char* kSwapSound = "sounds/BubbleSwitch.wav";
 constexpr const char* kRainbowParticle = "lizi/caihongqiu.plist";
+// The aim helper's ghost: faint, breathing a little, over the board's bubbles.
+constexpr const char* kAimGhostKey = "aim_ghost";
+constexpr int kMaxLookAheadFrames = 600;
+constexpr int kGhostZOrder = 2;
+constexpr uint8_t kGhostOpacity = 130;
+constexpr uint8_t kGhostFaintOpacity = 70;
+constexpr float kGhostPulseSec = 0.5f;
 
 // Colours whose picture the aiming dots borrow; kind 4 only lives on the board
 // but has a picture of its own.
@@ -89,6 +98,8 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
     if (touches.empty()) return;
     const engine::Vec2 p = touches.front()->getLocation();
     if (p.y > visibleSize.height - topBarSize.height) return;
+    // The goal has been read: play begins.
+    dismissGoalBanner();
     if (currentLevel() == 1) removeNode(swipeHint);
     if (board.levelResult == 1) return;
     if (getrunningtouchAction() != 0) {
@@ -270,6 +281,9 @@ void GameLayer::get_curve_line(const engine::Vec2& point) {
     if (launcherBarrel) launcherBarrel->setRotation(aimAngle + 90.0f);
     if (aimAngle >= kMinFireAngle && aimAngle <= kMaxFireAngle) simulateLine();
     drawLine(lineDots, linePoints, lineCount);
+    if (!TAVO_GAME_LIB::PlayOptions::aimHelper()) return;
+    refreshAimGhost();
+    if (!isScheduled(kAimGhostKey)) schedule([this](float) { refreshAimGhost(); }, kAimGhostKey);
 }
 
 void GameLayer::simulateLine() {
@@ -280,13 +294,15 @@ void GameLayer::simulateLine() {
     engine::Vec2 position(launchX, launchY);
     bool bounced = false;
     int stepsAfterBounce = 0;
+    // The long-aim gift and the aim helper show the whole way.
+    const bool wholeWay = board.extMode || TAVO_GAME_LIB::PlayOptions::aimHelper();
     for (int step = 0; step < kLinePointCount && lineHitCell == grid::kNoCell; ++step) {
         const bool bounce = shot_flight::probeStep(position, angle, frame);
         if (probe) probe->setPosition(position);
         linePoints[lineCount++] = position;
         if (bounce) {
             bounced = true;
-        } else if (bounced && ++stepsAfterBounce > kDotsAfterBounce && !board.extMode) {
+        } else if (bounced && ++stepsAfterBounce > kDotsAfterBounce && !wholeWay) {
             return;
         }
         lineHitCell = get_new_collinsionpos(position);
@@ -305,6 +321,7 @@ void GameLayer::update_Line(const engine::Vec2& point) {
 }
 
 void GameLayer::set_curve_state_reset() {
+    hideAimGhost();
     for (int i = 0; i < lineCount && i < kLinePointCount; ++i) {
         if (LSprite* dot = lineDots[i]) {
             dot->setVisible(false);
@@ -345,6 +362,73 @@ void GameLayer::drawLine(LSprite** dots, engine::Vec2* points, const int count) 
         dot->runAction(engine::RepeatForever::create(engine::Sequence::create(
             engine::ScaleTo::create(kDotPulseSec, firstScale), engine::ScaleTo::create(kDotPulseSec, secondScale))));
     }
+}
+
+// --- Aim helper ------------------------------------------------------------------
+
+engine::Vec2 GameLayer::predictLanding(const float angleDeg) {
+    if (!board.hasLevel()) return grid::kNoCell;
+    // The copy draws from a copy of the play stream: what the flight breaks
+    // may draw, and play must not see those draws.
+    _aimRandom = board.random();
+    if (_aimBoard) {
+        _aimBoard->copyFrom(board);
+    } else {
+        _aimRecord = std::make_unique<LevelInfoData>(board.level());
+        _aimBoard = std::make_unique<Board>(board, *_aimRecord, _aimRandom);
+    }
+    Board& look = *_aimBoard;
+    look.startFlight(angleDeg);
+    // The shot leaves from where the launcher's bubble stands, as a fired one does.
+    if (shooterBubble) look.flight.position = look.flight.last = shooterBubble->getPosition();
+    const float frameSec = engine::Director::getInstance()->getAnimationInterval();
+    for (int frame = 0; frame < kMaxLookAheadFrames; ++frame) {
+        const shot_flight::FlightStep step = look.flyFrame(frameSec);
+        if (step.status == shot_flight::FlightStatus::Landed) return step.cell;
+        if (step.status == shot_flight::FlightStatus::Abandoned) break;
+    }
+    return grid::kNoCell;
+}
+
+void GameLayer::refreshAimGhost() {
+    const bool aiming = lineCount > 0 && aimAngle >= kMinFireAngle && aimAngle < kMaxFireAngle;
+    if (!aiming || !bubbleLayer || board.levelResult != 0) {
+        hideAimGhost();
+        return;
+    }
+    // While a shot flies or the board moves the board is not the one the
+    // next shot will meet: the ghost waits for the rest.
+    const engine::Vec2 cell = getrunningtouchAction() == 0 ? predictLanding(aimAngle) : grid::kNoCell;
+    const int row = grid::rowOf(cell);
+    const int column = grid::columnOf(cell);
+    if (!grid::isInGrid(row, column)) {
+        aimGhostCell = grid::kNoCell;
+        if (aimGhost) aimGhost->setVisible(false);
+        return;
+    }
+    const char* picture = MySprite::pictureForKind(board.currentKind);
+    if (!picture) picture = kDotPicture;
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture);
+    if (!aimGhost) {
+        aimGhost = frame ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
+        if (!aimGhost) return;  // the frame cache has logged the missing picture
+        aimGhost->setOpacity(kGhostOpacity);
+        aimGhost->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::FadeTo::create(kGhostPulseSec, kGhostFaintOpacity),
+                                     engine::FadeTo::create(kGhostPulseSec, kGhostOpacity))));
+        bubbleLayer->addChild(aimGhost, kGhostZOrder, kAimGhostTag);
+    } else if (frame) {
+        aimGhost->setSpriteFrame(frame);
+    }
+    aimGhost->setPosition(getBubblePosition(row, column));
+    aimGhost->setVisible(true);
+    aimGhostCell = cell;
+}
+
+void GameLayer::hideAimGhost() {
+    unschedule(kAimGhostKey);
+    aimGhostCell = grid::kNoCell;
+    if (aimGhost) aimGhost->setVisible(false);
 }
 
 engine::Vec2 GameLayer::get_new_collinsionpos(const engine::Vec2& point) {

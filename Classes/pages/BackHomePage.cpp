@@ -1,5 +1,7 @@
 #include "pages/BackHomePage.h"
 
+#include <algorithm>
+
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -86,8 +88,10 @@ void BackHomePage::backToPause() {
 
 void BackHomePage::confirm() {
     UserDataManager::current_play_time = UserDataManager::secondsOfYear(UserDataManager::now());
-    UserDataManager::g_nlive -= 1;
-    UserDataManager::g_nTime -= UserDataManager::kSecondsPerLife;
+    // A player with no life left (a new player sent into level 1 from the
+    // cover) loses nothing more: the record never holds fewer than none.
+    UserDataManager::g_nlive = std::max(UserDataManager::g_nlive - 1, 0);
+    UserDataManager::g_nTime = std::max(UserDataManager::g_nTime - UserDataManager::kSecondsPerLife, 0);
     if (UILayer* ui = UILayer::getCurrent())
         ui->popup(LoadingSwitchPage::create(false), LoadingSwitchPage::kZOrder, false, false);
     const engine::RefPtr<BackHomePage> self(this);

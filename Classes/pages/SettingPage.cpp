@@ -3,6 +3,7 @@
 #include "ctrl/KeluSDK.h"
 #include "data/UserDataManager.h"
 #include "pages/DialogSteps.h"
+#include "ui/PlayOptions.h"
 #include "ui/UILayer.h"
 
 namespace TAVO_GAME_LIB {
@@ -18,7 +19,10 @@ SettingPage* SettingPage::create() {
     return createdDialog(new SettingPage());
 }
 
-SettingPage::SettingPage() : UIPage(kForm, false) { setSequntialTouchArea(kCloseBlock, kSoundOffBlock - kCloseBlock + 1); }
+SettingPage::SettingPage() : UIPage(kForm, false) {
+    setTouchArea(7, kCloseBlock, kMusicOnBlock, kSoundOnBlock, kMusicOffBlock, kSoundOffBlock, kAimOnBlock,
+                 kAimOffBlock);
+}
 
 void SettingPage::onOpShowReady() {
     UIPage::onOpShowReady();
@@ -27,10 +31,25 @@ void SettingPage::onOpShowReady() {
     initCurrentStatic();
 }
 
-void SettingPage::initCurrentStatic() { kSwitches.show(this); }
+void SettingPage::initCurrentStatic() {
+    kSwitches.show(this);
+    showAimSwitch();
+}
+
+void SettingPage::showAimSwitch() {
+    const bool on = PlayOptions::aimHelper();
+    setIsFunctionOpen(kAimOffBlock, on);
+    setIsFunctionOpen(kAimOnBlock, !on);
+}
 
 void SettingPage::onReleaseEventHappen(const engine::Vec2&, const int block) {
     if (isDialogClosing() || kSwitches.toggle(this, block)) return;
+    if (block == kAimOnBlock || block == kAimOffBlock) {
+        // Saved at once in its own file: the player record is not involved.
+        PlayOptions::setAimHelper(block == kAimOnBlock);
+        showAimSwitch();
+        return;
+    }
     if (block == kCloseBlock) close();
 }
 

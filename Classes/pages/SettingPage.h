@@ -1,5 +1,5 @@
-// The settings dialog over the map: music and sound effects on or off. Each
-// switch shows the button that turns it to the other state.
+// The settings dialog over the map: music, sound effects and the aim helper
+// on or off. Each switch shows the button that turns it to the other state.
 #pragma once
 
 #include "ui/UIPage.h"
@@ -14,6 +14,8 @@ public:
     static constexpr int kSoundOnBlock = 5;   // shown while sound is off; switches it on
     static constexpr int kMusicOffBlock = 6;  // shown while music is on; switches it off
     static constexpr int kSoundOffBlock = 7;  // shown while sound is on; switches it off
+    static constexpr int kAimOnBlock = 9;     // shown while the aim helper is off; switches it on
+    static constexpr int kAimOffBlock = 10;   // shown while the aim helper is on; switches it off
     static constexpr int kZOrder = 1000;
 
     // Autoreleased and already making its entrance; null when the form
@@ -35,6 +37,8 @@ protected:
 
 private:
     void close();
+    // The aim helper's pair shows the player's setting.
+    void showAimSwitch();
 
     bool backdropRemoved = false;
 };

@@ -41,6 +41,11 @@ constexpr float kStarBlinkRaise2 = 40.0f;
 constexpr float kStarBlinkRaise3 = 39.0f;
 constexpr const char* kScoreFont = "fonts/Banzai_Jua_Maru_011.ttf";
 constexpr int kScoreStroke = 2;
+// The result jingles' lengths (the win's two sounds overlap), and the music
+// that follows them.
+constexpr float kWinJingleSec = 1.6f;
+constexpr float kFailJingleSec = 1.3f;
+constexpr const char* kResultMusic = "audio/map.mp3";
 
 void playSound(const char* path) {
     if (UserDataManager::g_bsound_flag) SoundEffectManager::getInstance()->playSoundEffect(path);
@@ -145,6 +150,7 @@ void SettlementPage::onOpShowReady() {
         KeluSDK::UM_onEvent(label, value);
         playSound("audio/choujiangwin.mp3");
         playSound("audio/ShengLi.wav");
+        startMusicAfter(kWinJingleSec);
     } else {
         if (level > kReportedFromLevel) {
             std::snprintf(value, sizeof value, "level_%d_fail", level);
@@ -152,7 +158,16 @@ void SettlementPage::onOpShowReady() {
         }
         KeluSDK::UM_failLevel(level);
         playSound("audio/fail.wav");
+        startMusicAfter(kFailJingleSec);
     }
+}
+
+void SettlementPage::startMusicAfter(const float delaySec) {
+    // The level's music stopped with its end; once the jingle is over the
+    // map's piece comes in, and goes on through the map the page leads to.
+    runAction(engine::Sequence::create(engine::DelayTime::create(delaySec), engine::CallFunc::create([] {
+        if (UserDataManager::g_bmusic_flag) SoundEffectManager::getInstance()->playBackGroundMusic(kResultMusic);
+    })));
 }
 
 engine::Label* SettlementPage::createScoreLabel(const int value) const {

@@ -135,6 +135,9 @@ private:
     // Every way out: the transition page, the backdrop fading, "UIup" and
     // then the map with these flags.
     void leave(bool fromCover, bool reopenLevel);
+    // The page is not left silent: background music starts `delaySec` after
+    // the result's jingle began (when the player has music on).
+    void startMusicAfter(float delaySec);
 
     bool win = false;
     int failReason = kFailUnknown;

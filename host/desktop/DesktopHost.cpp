@@ -37,6 +37,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/MessageBox.h"
+#include "ui/PlayOptions.h"
 
 namespace desktop {
 
@@ -279,6 +280,7 @@ void DesktopHost::setUpBridge() {
 }
 
 bool DesktopHost::launch(void (*nativeInit)()) {
+    if (_options.aimHelper) TAVO_GAME_LIB::PlayOptions::setAimHelperForRun();
     if (nativeInit) nativeInit();
     _app = engine::Application::getInstance();
     if (!_app) {
@@ -591,7 +593,9 @@ bool DesktopHost::saveScreenshot(const std::string& path) {
 // --- Teardown ----------------------------------------------------------------
 
 void DesktopHost::tearDown() {
-    if (_app && !_options.dumpStatePath.empty() && !writeStateDump(_options.dumpStatePath, _frame)) ++_outputFailures;
+    // Whatever ended the run, even a start that never reached the game: the
+    // dump then shows no page at frame 0, and whoever asked finds a file.
+    if (!_options.dumpStatePath.empty() && !writeStateDump(_options.dumpStatePath, _frame)) ++_outputFailures;
     if (_recorder && !_recorder->write(_options.recordPath, _options.seed, _clockStartSec, _options.level, _frame)) {
         ++_outputFailures;
     }

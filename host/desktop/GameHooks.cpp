@@ -9,6 +9,7 @@
 #include "game/LevelInfoData.h"
 #include "pages/FengMianPage.h"
 #include "pages/GameLayerPage.h"
+#include "ui/UIData.h"
 #include "ui/UILayer.h"
 // World map
 #include "data/UserDataManager.h"
@@ -37,6 +38,64 @@ FengMianPage* findCover(UILayer* ui) {
         if (auto* cover = dynamic_cast<FengMianPage*>(child)) return cover;
     }
     return nullptr;
+}
+
+// The node and every node above it are visible.
+bool shown(const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+PlayState::Box boxOf(const engine::Rect& r) { return {r.origin.x, r.origin.y, r.size.width, r.size.height}; }
+
+// Where the node covers the screen now.
+PlayState::Box screenBox(const engine::Node& node) {
+    const engine::Rect local = node.getBoundingBox();
+    const engine::Node* parent = node.getParent();
+    return boxOf(parent ? parent->getNodeToWorldTransform().apply(local) : local);
+}
+
+void readAimGhost(const GameLayer& layer, PlayState& s) {
+    const int row = grid::rowOf(layer.aimGhostCell);
+    const int column = grid::columnOf(layer.aimGhostCell);
+    if (!layer.aimGhost || !shown(layer.aimGhost) || !grid::isInGrid(row, column)) return;
+    s.aimGhostShown = true;
+    s.aimGhostRow = row;
+    s.aimGhostColumn = column;
+}
+
+void readStarBar(const GameLayer& layer, GameLayerPage* page, PlayState& s) {
+    const engine::Node* bar = page->getNodeIn(GameLayerPage::kProgressBlock, false);
+    if (!bar || !shown(bar)) return;
+    s.hasStarBar = true;
+    const engine::Size size = TAVO_GAME_LIB::UIData::getInstance()->getBlockSize(GameLayerPage::kForm,
+                                                                                 GameLayerPage::kProgressBlock);
+    const engine::Rect local(-size.width / 2, -size.height / 2, size.width, size.height);
+    s.starBarRect = boxOf(bar->getNodeToWorldTransform().apply(local));
+    const int scores[3] = {g_LevelInfoData ? g_LevelInfoData->star1 : 0, g_LevelInfoData ? g_LevelInfoData->star2 : 0,
+                           g_LevelInfoData ? g_LevelInfoData->star3 : 0};
+    for (int i = 0; i < 3; ++i) {
+        const engine::Node* mark = layer.starMarks[i];
+        if (!mark) continue;
+        PlayState::StarMark m;
+        m.score = scores[i];
+        m.shown = shown(mark);
+        m.lit = layer.starMarkers[i] && layer.starMarkers[i]->isVisible();
+        m.rect = screenBox(*mark);
+        s.starMarks.push_back(m);
+    }
+}
+
+void readGoalBanner(const GameLayer& layer, PlayState& s) {
+    if (!layer.goalBanner || !shown(layer.goalBanner)) return;
+    s.goalBannerShown = true;
+    s.goalBannerLeaving = layer.goalBannerLeaving;
+    if (layer.goalBannerCount) s.goalBannerCount = layer.goalBannerCount->getString();
+    if (layer.goalBannerLine) s.goalBannerLine = layer.goalBannerLine->getString();
+    for (const engine::Node* child : layer.goalBanner->getChildren())
+        if (dynamic_cast<const engine::Sprite*>(child) && child->isVisible()) s.goalBannerHasTarget = true;
+    s.goalBannerRect = screenBox(*layer.goalBanner);
 }
 
 bool readRunningPlayLayer(PlayState& s) {
@@ -68,6 +127,13 @@ bool readRunningPlayLayer(PlayState& s) {
     // --- end of Boosters
     s.aimAngle = layer->aimAngle;
     for (const LSprite* dot : layer->lineDots) s.aimDotsShown += dot && dot->isVisible() ? 1 : 0;
+    if (grid::isInGrid(grid::rowOf(board.hitCell), grid::columnOf(board.hitCell))) {
+        s.lastLandingRow = grid::rowOf(board.hitCell);
+        s.lastLandingColumn = grid::columnOf(board.hitCell);
+    }
+    readAimGhost(*layer, s);
+    readStarBar(*layer, page, s);
+    readGoalBanner(*layer, s);
     return true;
 }
 

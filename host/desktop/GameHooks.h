@@ -40,6 +40,38 @@ struct PlayState {
     // The aim: its angle and how many dots of its line show.
     float aimAngle = 0.0f;
     int aimDotsShown = 0;
+    // A rectangle on the screen in design units, y up from the bottom left.
+    struct Box {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    // The cell the last shot of the level landed in, (-1, -1) before the first.
+    int lastLandingRow = -1;
+    int lastLandingColumn = -1;
+    // The aim helper's ghost bubble: the cell it marks while it shows.
+    bool aimGhostShown = false;
+    int aimGhostRow = -1;
+    int aimGhostColumn = -1;
+    // The star bar: its block, and the three thresholds drawn on it (the
+    // score each star needs, whether it is earned, where its mark is).
+    struct StarMark {
+        int score = 0;
+        bool shown = false;
+        bool lit = false;
+        Box rect;
+    };
+    bool hasStarBar = false;
+    Box starBarRect;
+    std::vector<StarMark> starMarks;
+    // The goal banner of the level start, while it shows.
+    bool goalBannerShown = false;
+    bool goalBannerLeaving = false;
+    std::string goalBannerCount;
+    std::string goalBannerLine;
+    bool goalBannerHasTarget = false;
+    Box goalBannerRect;
 };
 
 // Fills `state` and returns true while a play layer is running; false

@@ -184,6 +184,8 @@ bool applySwitch(const std::string& name, HostOptions& options) {
         options.verbose = true;
     } else if (name == "--bot-saves") {
         options.botSaves = true;
+    } else if (name == "--aim-helper") {
+        options.aimHelper = true;
     } else {
         return false;
     }
@@ -315,6 +317,9 @@ std::string hostUsage() {
            "  --simulate-ads          show advertisements as a labelled overlay that closes\n"
            "                          after 2 s or on its close button\n"
            "  --offline               report no network to the game\n"
+           "  --aim-helper            the aim helper for this run: the aim line runs on to where\n"
+           "                          the shot lands and a faint bubble marks the spot (its switch\n"
+           "                          in the settings dialog keeps it on or off for good)\n"
            "  --record FILE           write the session's input as a --script file, with its seed\n"
            "                          and frame count in the header; replays with --script\n"
            "  --bot                   the autoplayer plays --level N (or --levels A-B)\n"

@@ -40,6 +40,9 @@ struct HostOptions {
     // --bot-saves: the autoplayer saves into the player record; without it,
     // it plays on a temporary copy.
     bool botSaves = false;
+    // --aim-helper: the aim helper is on for this run, whatever the settings
+    // dialog saved (which it leaves as it is).
+    bool aimHelper = false;
 };
 
 enum class ParseResult { Run, Help, Version, Error };

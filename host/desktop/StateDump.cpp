@@ -233,6 +233,35 @@ json screenContents() {
     return screen;
 }
 
+json boxJson(const PlayState::Box& b) {
+    return json::array({tenth(b.x), tenth(b.y), tenth(b.width), tenth(b.height)});
+}
+
+// What the play layer shows beside the board: the aim helper's ghost, the
+// star bar's marks and the goal banner (null while there is none); and where
+// the last shot landed, to hold the ghost to.
+void addPlayScreen(const PlayState& play, json& dump) {
+    dump["aimGhost"] = play.aimGhostShown ? json{{"row", play.aimGhostRow}, {"column", play.aimGhostColumn}} : json();
+    dump["lastLanding"] = play.lastLandingRow >= 0
+                              ? json{{"row", play.lastLandingRow}, {"column", play.lastLandingColumn}}
+                              : json();
+    if (play.hasStarBar) {
+        json marks = json::array();
+        for (size_t i = 0; i < play.starMarks.size(); ++i) {
+            const PlayState::StarMark& m = play.starMarks[i];
+            marks.push_back({{"star", i + 1}, {"score", m.score}, {"shown", m.shown}, {"lit", m.lit},
+                             {"rect", boxJson(m.rect)}});
+        }
+        dump["starBar"] = json{{"rect", boxJson(play.starBarRect)}, {"marks", marks}};
+    }
+    dump["goalBanner"] = play.goalBannerShown ? json{{"count", play.goalBannerCount},
+                                                     {"line", play.goalBannerLine},
+                                                     {"target", play.goalBannerHasTarget},
+                                                     {"leaving", play.goalBannerLeaving},
+                                                     {"rect", boxJson(play.goalBannerRect)}}
+                                              : json();
+}
+
 }  // namespace
 
 std::string className(const engine::Node& node) {
@@ -266,6 +295,7 @@ json buildStateDump(const long long frame) {
 
     PlayState play;
     if (readPlayState(play)) dump.update(playValues(play));
+    if (dump.contains("shotsLeft")) addPlayScreen(play, dump);
     // Boosters: the two buttons, while a play layer runs.
     if (dump.contains("shotsLeft")) {
         dump["boosters"] = json{

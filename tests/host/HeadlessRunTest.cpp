@@ -138,6 +138,45 @@ TEST_F(HeadlessRun, UsageAndStartFailuresAreReportedAsFailures) {
     EXPECT_EQ(run(headless({"--frames", "3", "--screenshot", "2:" + path("no/such/dir/x.png")})), 1) << log();
 }
 
+// The state at exit is written however the run ends: after the autoplayer's
+// level, after a batch, and also when the run stops before the game starts
+// (then it holds no page and frame 0), so whoever asked for it finds a file.
+TEST_F(HeadlessRun, TheStateAtExitIsWrittenHoweverTheRunEnds) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        bool played;
+    } const cases[] = {
+        {"the autoplayer's level", {"--no-draw", "--bot", "--level", "2", "--seed", "3"}, 0, true},
+        {"the autoplayer's batch", {"--no-draw", "--bot", "--levels", "2", "--seed", "3"}, 0, true},
+        {"a run table that cannot be written",
+         {"--no-draw", "--bot", "--level", "2", "--report", path("no/such/dir/runs.csv")},
+         1,
+         false},
+        {"no asset folder", {"--frames", "3", "--assets", path("missing")}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path("data"));
+        fs::remove(path("exit.json"));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--dump-state", path("exit.json")});
+        ASSERT_EQ(run(headless(args)), c.exitCode) << log();
+        const nlohmann::json dump = json("exit.json");
+        ASSERT_TRUE(dump.is_object()) << log();
+        EXPECT_TRUE(dump["player"].is_object());
+        if (c.played) {
+            EXPECT_GT(dump["frame"].get<long long>(), 0);
+            EXPECT_EQ(dump["level"], 2);
+            EXPECT_NE(dump["levelResult"], 0) << "the level was played to its end";
+        } else {
+            EXPECT_EQ(dump["frame"], 0);
+            EXPECT_EQ(dump["pages"], nlohmann::json::array());
+        }
+    }
+}
+
 // A player's console holds the warnings only; --verbose or BUBBLES_VERBOSE
 // bring back every line, the game's trace included.
 TEST_F(HeadlessRun, TheConsoleShowsWarningsOnlyUnlessAskedForEveryLine) {

@@ -23,7 +23,7 @@ TEST(HostOptions, EveryOptionInBothSpellings) {
     ASSERT_EQ(parse({"--assets", "a", "--data-dir=d", "--headless", "--frames", "30", "--seed=-7", "--level", "12",
                      "--script", "s.txt", "--screenshot", "20:x.png", "--screenshot=40:sub/y.PNG", "--dump-state",
                      "s.json", "--dump-at", "5:five.json", "--dump-at=6:six.json", "--scale", "0.5",
-                     "--simulate-ads", "--offline", "--verbose"},
+                     "--simulate-ads", "--offline", "--verbose", "--aim-helper"},
                     o, error),
               ParseResult::Run)
         << error;
@@ -48,6 +48,7 @@ TEST(HostOptions, EveryOptionInBothSpellings) {
     EXPECT_TRUE(o.simulateAds);
     EXPECT_TRUE(o.offline);
     EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.aimHelper);
 }
 
 TEST(HostOptions, DefaultsLeaveTheHostToChoose) {
@@ -61,6 +62,7 @@ TEST(HostOptions, DefaultsLeaveTheHostToChoose) {
     EXPECT_FALSE(o.hasSeed);
     EXPECT_EQ(o.level, 0);
     EXPECT_FLOAT_EQ(o.scale, 0.0f);
+    EXPECT_FALSE(o.aimHelper);
 }
 
 TEST(HostOptions, HelpAndVersionWinWhereverTheyStand) {

@@ -562,21 +562,18 @@ void drawShotMark(Canvas &c, const json &p)
     const Ball b = ballOf(c);
     cairo_t *cr = c.cr();
     const Rgb color = paramColor(p, "color", "#40c040");
-    // A badge at the lower right leaves the bubble's colour symbol in view.
-    const double bx = b.cx + b.r * 0.55, by = b.cy + b.r * 0.55, br = b.r * 0.45;
-    cairo_arc(cr, bx, by, br, 0, 2 * kPi);
-    c.softShadow(0, 2, 2, 0.5);
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, by - br, 0, by + br);
-    const Rgb hi = lighten(color, 0.35), lo = darken(color, 0.25);
-    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    c.setColor({1, 1, 1});
+    // A light pill across the bubble's lower half, inside its outline: it
+    // reads on a bubble of any colour, its own included, and leaves the upper
+    // part of the colour symbol in view. The number takes the badge's colour.
+    const double pw = b.r * 1.36, ph = b.r * 0.72, px = b.cx - pw / 2, py = b.cy + b.r * 0.12;
+    c.roundedRectPath(px, py, pw, ph, ph / 2);
+    c.softShadow(0, 1, 1, 0.5);
+    c.fillVertical(py, py + ph, {1, 1, 1}, {0.86, 0.87, 0.9});
+    c.roundedRectPath(px, py, pw, ph, ph / 2);
+    c.setColor(darken(color, 0.35));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    c.text(paramString(p, "text", "+3"), bx, by, br * 1.25, {1, 1, 1}, darken(color, 0.5), 1.6);
+    c.text(paramString(p, "text", "+3"), b.cx, py + ph / 2, ph * 0.98, darken(color, 0.1), darken(color, 0.6), 1.2);
 }
 
 void drawPineCone(Canvas &c, const json &)

@@ -624,6 +624,17 @@ void iconPath(const Canvas &c, const std::string &icon, double cx, double cy, do
         cairo_move_to(cr, cx - s * 0.55, cy);
         cairo_line_to(cr, cx - s * 0.15, cy + s * 0.4);
         cairo_line_to(cr, cx + s * 0.6, cy - s * 0.45);
+    } else if (icon == "aim" || icon == "aimOff") {
+        // Dots rising from the lower left to a ring: the aim line and the
+        // ghost bubble at its end.
+        for (int i = 0; i < 3; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx - s * (0.6 - 0.27 * i), cy + s * (0.6 - 0.27 * i), s * 0.11, 0, 2 * kPi);
+        }
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx + s * 0.28, cy - s * 0.28, s * 0.4, 0, 2 * kPi);
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, cx + s * 0.28, cy - s * 0.28, s * 0.24, 2 * kPi, 0);
     }
 }
 
@@ -656,7 +667,7 @@ void drawRoundButton(Canvas &c, const json &p)
         cairo_fill(cr);
     }
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    if (icon == "musicOff" || icon == "soundOff") {
+    if (icon == "musicOff" || icon == "soundOff" || icon == "aimOff") {
         cairo_move_to(cr, cx - r * 0.6, cy + r * 0.6);
         cairo_line_to(cr, cx + r * 0.6, cy - r * 0.6);
         c.setColor({0.9, 0.15, 0.2});
@@ -977,6 +988,42 @@ void drawFinger(Canvas &c, const json &)
     cairo_fill(cr);
 }
 
+// The in-play page's top bar: opaque from edge to edge and down to its last
+// row, so nothing of the board shows through it or below it; a light rim
+// and a dark line close it at the bottom instead of a drop shadow.
+void drawTopBar(Canvas &c, const json &p)
+{
+    const double w = c.width(), h = c.height();
+    cairo_t *cr = c.cr();
+    const Rgb color = paramColor(p, "color", "#5a3a9a");
+    cairo_rectangle(cr, 0, 0, w, h);
+    c.fillVertical(0, h, lighten(color, 0.12), darken(color, 0.12));
+    cairo_rectangle(cr, 0, 0, w, h * 0.4);
+    cairo_pattern_t *g = cairo_pattern_create_linear(0, 0, 0, h * 0.4);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.16);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.0);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_rectangle(cr, 0, h - 6, w, 3);
+    c.setColor({1, 1, 1}, 0.85);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, h - 3, w, 3);
+    c.setColor(darken(color, 0.45));
+    cairo_fill(cr);
+}
+
+// The goal shown at a level's start: a glossy rounded card the target
+// picture, the counter and a line are put on.
+void drawGoalCard(Canvas &c, const json &p)
+{
+    const double w = c.width(), h = c.height();
+    glossyPanel(c, 8, 6, w - 16, h - 18, 34, paramColor(p, "color", "#5a3a9a"));
+    c.roundedRectPath(26, h * 0.56, w - 52, h * 0.3, 18);
+    c.setColor({0.1, 0.05, 0.25}, 0.35);
+    cairo_fill(c.cr());
+}
+
 void drawHudPanel(Canvas &c, const json &p)
 {
     const double w = c.width(), h = c.height();
@@ -1030,6 +1077,8 @@ void addInterfaceRecipes(std::map<std::string, Recipe> &out)
     out["shard"] = drawShard;
     out["finger"] = drawFinger;
     out["hudPanel"] = drawHudPanel;
+    out["topBar"] = drawTopBar;
+    out["goalCard"] = drawGoalCard;
 }
 
 } // namespace art

@@ -3,6 +3,8 @@
 // leaving for the map, which reopens the level only for a replay with lives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DialogFixture.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -120,7 +122,15 @@ TEST_F(BackHomePageTest, ConfirmingSpendsALifeAndLeavesForTheMapReopeningTheLeve
         bool replay;
         int lives;
         bool reopens;
-    } cases[] = {{false, 3, false}, {true, 3, true}, {true, 2, true}, {true, 1, false}};
+    } cases[] = {
+        {false, 3, false},
+        {true, 3, true},
+        {true, 2, true},
+        {true, 1, false},
+        // A new player sent from the cover into level 1 has no life to spend.
+        {false, 0, false},
+        {true, 0, false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.replay ? "replay, " : "home, ") + std::to_string(c.lives) + " lives");
         UILayer::getCurrent()->getPageRoot()->removeAllChildren();
@@ -134,8 +144,9 @@ TEST_F(BackHomePageTest, ConfirmingSpendsALifeAndLeavesForTheMapReopeningTheLeve
         const int tappedFrom = UserDataManager::secondsOfYear(UserDataManager::now());
         tap(at(BackHomePage::kConfirmBlock));
         const int tappedTo = UserDataManager::secondsOfYear(UserDataManager::now());
-        EXPECT_EQ(UserDataManager::g_nlive, c.lives - 1);
-        EXPECT_EQ(UserDataManager::g_nTime, (c.lives - 1) * 600 + 42);
+        // Never below nothing, as the result page's retry.
+        EXPECT_EQ(UserDataManager::g_nlive, std::max(c.lives - 1, 0));
+        EXPECT_EQ(UserDataManager::g_nTime, std::max((c.lives - 1) * 600 + 42, 0));
         EXPECT_TRUE(UserDataManager::current_play_time == tappedFrom || UserDataManager::current_play_time == tappedTo)
             << UserDataManager::current_play_time << " is not the time of the tap";
         ASSERT_EQ(pagesOf<LoadingSwitchPage>().size(), 1u);

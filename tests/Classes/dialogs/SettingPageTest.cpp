@@ -1,11 +1,14 @@
 // The settings dialog: the switch pairs follow the player's settings, switch
-// music and sound effects, and end up in the saved record.
+// music and sound effects, and end up in the saved record; the aim helper's
+// switch ends up in the play options file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "DialogFixture.h"
 #include "pages/SettingPage.h"
+#include "ui/PlayOptions.h"
 
 using namespace TAVO_GAME_LIB;
 
@@ -113,6 +116,28 @@ TEST_F(SettingPageTest, SoundSwitchedOffSilencesTheDialogsOwnClosing) {
         EXPECT_EQ(backdrop(UILayer::kBackdropTag, SettingPage::kZOrder), nullptr);
         EXPECT_FALSE(UserDataManager::hasSubPage);
     }
+}
+
+TEST_F(SettingPageTest, TheAimHelperSwitchIsOffAtFirstAndKeptInTheOptionsFileNotTheRecord) {
+    SettingPage* page = open();
+    EXPECT_TRUE(shown(page, SettingPage::kAimOnBlock));
+    EXPECT_FALSE(shown(page, SettingPage::kAimOffBlock));
+
+    tap(at(SettingPage::kAimOnBlock));
+    EXPECT_TRUE(PlayOptions::aimHelper());
+    EXPECT_TRUE(shown(page, SettingPage::kAimOffBlock));
+    EXPECT_FALSE(shown(page, SettingPage::kAimOnBlock));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dataDir()) / "DB_TAVO_GAME_0.db"))
+        << "the switch does not write the record";
+    // The next run reads it back; a dialog opened then shows it on.
+    page->removeFromParent();
+    PlayOptions::reset();
+    page = open();
+    EXPECT_TRUE(shown(page, SettingPage::kAimOffBlock));
+
+    tap(at(SettingPage::kAimOffBlock));
+    PlayOptions::reset();
+    EXPECT_FALSE(PlayOptions::aimHelper());
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ struct Play {
     std::unique_ptr<LevelInfoData> level;
     TAVO_GAME_LIB::Rand48 random{5};
     std::unique_ptr<Board> board;
+    board_outcome::Outcome landing;  // of the last land(), without the settling
 
     explicit Play(std::unique_ptr<LevelInfoData> l) : level(std::move(l)) {
         board = std::make_unique<Board>(level.get(), random, false, false);
@@ -74,6 +75,7 @@ struct Play {
         board->fire();
         board->startFlight(270.0f);
         board->condition_collinsion(cell);
+        landing = board->outcome;
         board_outcome::Outcome all = board->outcome;
         if (!board->deathStruck) {
             board->update_floating();
@@ -270,6 +272,108 @@ TEST(BoardRules, BoostersChangeWhatTheShotDoes) {
         EXPECT_EQ(33 - left, c.cleared);
         EXPECT_EQ(play.board->prop(false).count, 0);
     }
+}
+
+TEST(BoardRules, AColourChangerOfEitherSizeCountsAsOneBubbleOfTheGroup) {
+    // A blue shot at (4, 5) with one blue beside it at (4, 6) touches the
+    // changer's lower cells (3, 4) and (3, 5); the changer hangs from row 0.
+    const std::vector<Special> big = {
+        {2, 5, 120, kAnchorSubType}, {1, 4, 120}, {1, 5, 120}, {2, 4, 120}, {2, 6, 120}, {3, 4, 120}, {3, 5, 120}};
+    const std::vector<Special> small = {{1, 4, 1}, {1, 5, 1}, {2, 5, 121, kAnchorSubType}, {3, 4, 121}, {3, 5, 121}};
+    struct Case {
+        const char* name;
+        const std::vector<Special>* changer;
+        bool blueBeside;
+        int pops;  // cells of the group that pop; 0 when it stays
+    } const cases[] = {
+        {"a small changer and two blues", &small, true, 5},
+        {"a big changer and two blues", &big, true, 9},
+        {"a small changer and the shot alone", &small, false, 0},
+        {"a big changer and the shot alone", &big, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Special> specials = *c.changer;
+        if (c.blueBeside) specials.push_back({4, 6, 0});
+        Play play(makeLevel({"RRRRRRRRRRR", "RRRR..RRRRR"}, specials));
+        play.board->currentKind = 0;
+        play.board->fire();
+        play.board->startFlight(270.0f);
+        play.board->condition_collinsion(cellPoint(4, 5));
+        EXPECT_EQ(count(play.board->outcome, Step::GroupPop), c.pops);
+        EXPECT_EQ(play.at(2, 5).occupied, c.pops == 0);
+    }
+}
+
+TEST(BoardRules, TheTurnRulesDrawFromTheColoursOnTheBoardFromTheFirstShotOn) {
+    // Red and yellow only; the yellow shot pops the last yellows, so red is
+    // the one colour left when the turn rules draw.
+    struct Case {
+        const char* name;
+        std::vector<Special> specials;
+        Step step;
+    } const cases[] = {
+        {"a producer makes a bubble of it", {{1, 9, kProducerKind}}, Step::Produce},
+        {"a changer takes it", {{1, 2, 121, kAnchorSubType}, {2, 2, 121}, {2, 3, 121}}, Step::ChangerColour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play play(makeLevel({"RRRRRYYRRRR"}, c.specials, 2, 1));
+        EXPECT_FALSE(play.board->boardColours.empty()) << "known before the first landing";
+        play.land(2, cellPoint(1, 5));
+        ASSERT_FALSE(play.at(0, 5).occupied) << "the yellows popped";
+        const board_outcome::Outcome& landing = play.landing;
+        const auto drawn = std::find_if(landing.events.begin(), landing.events.end(),
+                                        [&c](const auto& e) { return e.step == c.step; });
+        ASSERT_NE(drawn, landing.events.end());
+        EXPECT_EQ(c.step == Step::Produce ? drawn->kind : drawn->value, 1);
+        EXPECT_NE(play.board->nextKind, 0) << "the launcher deals no blue either";
+    }
+}
+
+TEST(BoardRules, ALoneBalloonFloatsAwayWithItsTargetAndNoPoints) {
+    // The blue shot pops the two blues the balloon hangs from; the balloon
+    // carries a target and is left alone. A balloon holding two reds stays.
+    Play lone(makeLevel({"RRRRRRRRRRR", "RRRRBB.RRRR"}, {{2, 5, kBalloonKind, kTargetSubType}}, 0, 0));
+    const board_outcome::Outcome o = lone.land(0, cellPoint(1, 6));
+    EXPECT_FALSE(lone.at(2, 5).occupied);
+    EXPECT_FALSE(lone.board->bubble(2, 5).shown);
+    ASSERT_EQ(count(o, Step::FloatAway), 1);
+    const auto rise =
+        std::find_if(o.events.begin(), o.events.end(), [](const auto& e) { return e.step == Step::FloatAway; });
+    EXPECT_EQ(rise->cell, cellPoint(2, 5));
+    EXPECT_EQ(o.fallen, 0);
+    EXPECT_EQ(o.targetsFreed, 1);
+    EXPECT_EQ(o.points, 3 * 10 + 510) << "the group and the target; the balloon itself scores nothing";
+
+    Play holding(makeLevel({"RRRRRRRRRRR", "RRRRBB.RRRR", "", "....RR"}, {{2, 5, kBalloonKind}}, 0, 0));
+    const board_outcome::Outcome held = holding.land(0, cellPoint(1, 6));
+    EXPECT_TRUE(holding.at(2, 5).occupied);
+    EXPECT_TRUE(holding.at(3, 5).occupied) << "the balloon holds the reds up";
+    EXPECT_EQ(count(held, Step::FloatAway), 0);
+}
+
+TEST(BoardRules, TheRestOfTheBoardDropsOnAWinWhateverFreedTheLastTarget) {
+    // The last target pops in the blue group; nothing hangs loose, yet the
+    // seven reds left drop at 120 points each.
+    Play play(makeLevel({"BB.RRRRRRR"}, {}));
+    const board_outcome::Outcome o = play.land(0, cellPoint(0, 2));
+    EXPECT_EQ(play.board->levelResult, 1);
+    EXPECT_EQ(o.fallen, 7);
+    // The target's carrier scores through its target.
+    EXPECT_EQ(o.points, 2 * 10 + 510 + 7 * 120);
+    for (int column = 0; column < grid::kBoardColumns; ++column) EXPECT_FALSE(play.at(0, column).occupied) << column;
+}
+
+TEST(BoardRules, ABlackBubbleLeavesACellTheMagnifierEmptiedAlone) {
+    // The magnifier takes the green shot away; the black bubble beside the
+    // landing has nothing left to blacken.
+    Play play(makeLevel({"RRRRRRRRRRR", "RRRRRRRRRRR", "RRRRRRRRRRR"}, {{2, 5, kMagnifierKind}, {2, 6, kBlackKind}}));
+    play.land(3, cellPoint(3, 5));
+    EXPECT_FALSE(play.at(3, 5).occupied);
+    EXPECT_EQ(play.at(3, 5).typeID, -1);
+    EXPECT_FALSE(play.at(2, 5).occupied);
+    EXPECT_TRUE(play.at(2, 6).occupied) << "the black bubble stays";
 }
 
 TEST(BoardRules, ACopyWithItsOwnStreamLooksAheadWithoutChangingPlay) {

@@ -202,6 +202,56 @@ TEST_F(EndTest, TallBoardHidesItsFarRowsAndRevealsThemAsItScrolls) {
     EXPECT_FALSE(visible(26));
 }
 
+TEST_F(EndTest, AShotThatLandsAboveTheRowsOnScreenShowsWhereItWent) {
+    // A sparse tall board: one column of bubbles, its top far above the
+    // screen, a target at its foot; a shot straight up flies past the top
+    // and lands in row 0.
+    Level level = column(30);
+    level.cells.back().sub = 51;
+    GameLayer* layer = play(level);
+    ASSERT_NE(layer, nullptr);
+    const float screenTop = layer->visibleOrigin.y + layer->visibleSize.height;
+    ASSERT_GT(layer->gettiledmapcoordinate(0, 5).y, screenTop) << "row 0 is off the screen";
+    tap(aimPoint(270.0f));
+    stepUntilLanded();
+    const engine::Vec2 landed = layer->board.hitCell;
+    ASSERT_EQ(static_cast<int>(landed.x), 0);
+    engine::RefPtr<engine::Node> marker(layer->getChildByTag(GameLayer::kLandedAboveTag));
+    ASSERT_NE(marker, nullptr) << "the shot does not just vanish";
+    const MySprite* shot = layer->getBubbleSprite(landed);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_FLOAT_EQ(marker->getPositionX(),
+                    layer->convertToNodeSpace(layer->bubbleLayer->convertToWorldSpace(shot->getPosition())).x);
+    EXPECT_LT(marker->getPositionY(), screenTop);
+    EXPECT_GT(marker->getPositionY(), screenTop - 200.0f) << "at the top edge, where the shot went";
+    ASSERT_GE(stepUntil([&marker] { return marker->getParent() == nullptr; }, 300), 0) << "it goes after a while";
+
+    // A shot that stays on the screen needs no marker.
+    ASSERT_GE(stepUntil([this] { return ready(); }), 0);
+    layer->board.flyKind = 1;
+    layer->condition_collinsion(cellAt(29, 1), layer->shooterBubble);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kLandedAboveTag), nullptr);
+}
+
+TEST_F(EndTest, AWinWhoseLastTargetPopsInAGroupDropsTheRestOfTheBoard) {
+    // The blue shot pops the target's group; the seven reds hang from the
+    // top, yet on the win they come down, 120 points each, before the volley.
+    Level level;
+    level.cells = art({"BB.RRRRRRR"});
+    level.cells[0].sub = 51;
+    GameLayer* layer = play(level);
+    ASSERT_NE(layer, nullptr);
+    g_nscore = 0;
+    layer->board.shotsLeft = 0;
+    layer->board.flyKind = 0;
+    layer->condition_collinsion(cellAt(0, 2), layer->shooterBubble);
+    ASSERT_GE(stepUntil([layer] { return layer->getChildByTag(GameLayer::kFallingBubbleTag) != nullptr; }), 0);
+    for (int column = 0; column < 11; ++column) EXPECT_FALSE(model(0, column).occupied) << column;
+    ASSERT_GE(stepUntil([layer] { return layer->resultShown; }), 0);
+    EXPECT_EQ(g_nscore, 2 * 10 + 510 + 7 * 120);
+    EXPECT_TRUE(logged("won with score 1370"));
+}
+
 TEST_F(EndTest, WinWithShotsLeftFiresTheVolleyThenOpensTheResult) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);

@@ -103,6 +103,7 @@ TEST_F(QueueTest, WithOnlyRedExposedEveryLandingDealsRed) {
 TEST_F(QueueTest, SettlingRepairsALauncherColourThatLeftTheBoard) {
     Level level;
     level.cells = art({"RRRRR", "BBBB"});
+    level.cells[0].sub = 51;  // a target to free keeps the board from its final drop
     level.first = 3;  // green: not on the board
     level.second = 0;
     GameLayer* layer = play(level);

@@ -191,7 +191,7 @@ TEST_F(RulesTest, FloatingSearchKeepsWhatHangsFromTheAnchorRow) {
     Level level;
     level.cells = art({"R", "B", "", "G", "", "", ".YY"});
     level.cells[0].sub = 51;  // a target to free keeps the board from its final drop
-    level.cells.push_back({5, 8, 111});  // a lone balloon holds on by itself
+    level.cells.push_back({5, 8, 111});  // a lone balloon: it does not fall, it floats away
     GameLayer* layer = build(level);
     ASSERT_NE(layer, nullptr);
     layer->find_floatingbubble();
@@ -199,15 +199,24 @@ TEST_F(RulesTest, FloatingSearchKeepsWhatHangsFromTheAnchorRow) {
     EXPECT_EQ(listed(layer->board.floatList),
               (std::vector<engine::Vec2>{cellAt(5, 8), cellAt(6, 1), cellAt(6, 2), cellAt(3, 0)}));
 
+    const MySprite* onBoard = layer->getBubbleSprite(cellAt(5, 8));
+    ASSERT_NE(onBoard, nullptr);
+    const engine::Vec2 balloonAt = layer->bubbleLayer->convertToWorldSpace(onBoard->getPosition());
     layer->do_floatingbubble();
-    // The balloon keeps its cell for its own rule; the rest is free at once.
-    EXPECT_TRUE(model(5, 8).occupied);
-    EXPECT_EQ(listed(layer->board.notes.balloonList), std::vector<engine::Vec2>{cellAt(5, 8)});
+    // Every listed cell is free at once; the balloon rises off the top of the
+    // screen instead of falling.
+    EXPECT_FALSE(model(5, 8).occupied);
+    EXPECT_EQ(layer->getBubbleSprite(cellAt(5, 8)), nullptr);
     EXPECT_FALSE(model(6, 1).occupied);
     EXPECT_FALSE(model(3, 0).occupied);
     EXPECT_TRUE(model(1, 0).occupied);
-    step(150);
-    EXPECT_EQ(g_nscore, 3 * 120);
+    const engine::RefPtr<engine::Node> balloon(layer->getChildByTag(GameLayer::kFloatingAwayTag));
+    ASSERT_NE(balloon, nullptr);
+    step(30);
+    EXPECT_GT(balloon->getPositionY(), layer->convertToNodeSpace(balloonAt).y + 100.0f);
+    step(120);
+    EXPECT_EQ(balloon->getParent(), nullptr) << "gone once off the screen";
+    EXPECT_EQ(g_nscore, 3 * 120) << "the balloon scores nothing";
     EXPECT_EQ(layer->getChildByTag(GameLayer::kFallingBubbleTag), nullptr);
 }
 

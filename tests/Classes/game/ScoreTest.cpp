@@ -169,6 +169,29 @@ TEST_F(ScoreTest, StarBarFillsSegmentsAndEarnsEachStarOnce) {
     EXPECT_EQ(countSounds("sounds/star1."), 1);
 }
 
+TEST_F(ScoreTest, TheBarMarksItsThreeThresholdsFromTheStartWhereTheStarsLight) {
+    GameLayer* layer = build(Level{});
+    ASSERT_NE(layer, nullptr);
+    engine::Node* panel = engine::Node::create();
+    layer->addChild(panel);
+    layer->load_starBar(panel);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(layer->starMarks[i], nullptr);
+        ASSERT_NE(layer->starMarkers[i], nullptr);
+        EXPECT_TRUE(layer->starMarks[i]->isVisible());
+        EXPECT_EQ(layer->starMarks[i]->getPosition(), layer->starMarkers[i]->getPosition());
+        EXPECT_LT(layer->starMarks[i]->getLocalZOrder(), layer->starMarkers[i]->getLocalZOrder())
+            << "the lit star on top";
+        if (i > 0) {
+            EXPECT_GT(layer->starMarks[i]->getPositionX(), layer->starMarks[i - 1]->getPositionX());
+        }
+    }
+    layer->effect_combo_shooting1(300);
+    step(static_cast<int>(0.9 / kFrameSec) + 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(layer->starMarkers[i]->isVisible() && layer->starMarks[i]->isVisible());
+}
+
 TEST_F(ScoreTest, StarsWithoutAPanelStillLightTheBar) {
     GameLayer* layer = build(Level{});
     ASSERT_NE(layer, nullptr);

@@ -2,6 +2,7 @@
 // on the generated levels, as they are and thinned out.
 #include "ShootTest.h"
 
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -114,6 +115,47 @@ TEST_F(PreviewTest, LineAndFlightAgreeWhereTheirPathsAgree) {
     }
     EXPECT_GT(compared, 300);
     EXPECT_GT(topCompared, 20);
+}
+
+// The aim helper's ghost stands where a flight on a copy of the board lands:
+// the same cell as the real shot, straight or banked off the walls, through
+// see-through bubbles too, and the look-ahead leaves the board and the play
+// stream as they were.
+TEST_F(PreviewTest, TheAimHelpersLandingIsTheShotsOwn) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> angles(200.5f, 339.5f);
+    std::bernoulli_distribution keep(0.35);
+    int compared = 0;
+    int banked = 0;
+    for (int level = 3; level <= 1700; level += 53) {
+        const std::string text = generatedLevel(level);
+        ASSERT_FALSE(text.empty()) << level;
+        for (int aim = 0; aim < 12; ++aim) {
+            const float angle = angles(random);
+            GameLayer* layer = build(text);
+            ASSERT_NE(layer, nullptr);
+            if (aim % 2 == 1) {
+                for (int r = 0; r < level_file::kRows; ++r)
+                    for (LevelCell& cell : g_LevelInfoData->cells[r])
+                        if (cell.occupied && !keep(random)) cell = LevelCell{};
+            }
+            const LevelInfoData before = *g_LevelInfoData;
+            const TAVO_GAME_LIB::Rand48 stream = layer->board.random();
+            const engine::Vec2 predicted = layer->predictLanding(angle);
+            EXPECT_EQ(std::memcmp(before.cells, g_LevelInfoData->cells, sizeof before.cells), 0) << level;
+            EXPECT_TRUE(layer->board.random() == stream) << level;
+            layer->aimAngle = angle;
+            const engine::Vec2 landed = flyDirect();
+            ++compared;
+            // Well off the vertical the shot meets a wall before the board.
+            banked += angle < 235.0f || angle > 305.0f ? 1 : 0;
+            EXPECT_EQ(predicted, landed) << "level " << level << (aim % 2 ? " thinned" : "") << " at " << angle
+                                         << " degrees: the ghost at (" << predicted.x << ", " << predicted.y
+                                         << "), the shot at (" << landed.x << ", " << landed.y << ")";
+        }
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_GT(banked, 100);
 }
 
 }  // namespace

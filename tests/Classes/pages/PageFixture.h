@@ -25,6 +25,7 @@
 #include "media/SoundEffectManager.h"
 #include "support/HeadlessEngine.h"
 #include "text/I18NEngine.h"
+#include "ui/PlayOptions.h"
 #include "ui/ScenesHelper.h"
 #include "ui/TMXTiledMapManager.h"
 #include "ui/UIData.h"
@@ -134,6 +135,7 @@ inline void resetGameSingletons() {
     I18NEngine::destoryInstance();
     SoundEffectManager::destoryInstance();
     TMXTiledMapManager::destoryInstance();
+    PlayOptions::reset();
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     engine::TextureCache::getInstance()->removeAllTextures();
 }

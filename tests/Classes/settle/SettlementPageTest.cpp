@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Classes/settle/SettleFixture.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/headless/NullAudioBackend.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/Timeline.h"
 #include "engine/text/Label.h"
@@ -350,6 +352,51 @@ TEST_F(SettlementPageTest, TheEndOfALevelOpensThePageAndLeavingReplacesTheLevelB
         EXPECT_EQ(pagesOf<GameMainPage>()[0]->isReopenLevel(), !win);
         EXPECT_EQ(UserDataManager::g_nAvailable_Level, win ? 4 : 3);
         clearPages();
+    }
+}
+
+// The level's music stops with its end; the result page does not stay silent
+// once its jingle is over, and the piece it starts goes on into the map.
+TEST_F(SettlementPageTest, MusicComesInOnceTheResultsJingleIsOver) {
+    for (const bool win : {true, false}) {
+        for (const bool music : {true, false}) {
+            SCOPED_TRACE(std::string(win ? "won" : "lost") + (music ? ", music on" : ", music off"));
+            UserDataManager::g_nAvailable_Level = 3;
+            UserDataManager::g_nlive = 5;
+            UserDataManager::g_bmusic_flag = music;
+            auto* audio = dynamic_cast<engine::NullAudioBackend*>(engine::AudioEngine::getInstance()->getBackend());
+            ASSERT_NE(audio, nullptr);
+            audio->clearCalls();
+            auto* game = TAVO_GAME_LIB::GameLayerPage::create(3);
+            ASSERT_NE(game, nullptr);
+            ui->popup(game, 0, false, false);
+            step(30);
+            ASSERT_NE(game->getGameLayer(), nullptr);
+            if (win)
+                game->getGameLayer()->goto_completelayer();
+            else
+                game->getGameLayer()->goto_gamefaillayer();
+            EXPECT_FALSE(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying()) << "the level's end";
+            step(60);  // the jingle still plays
+            EXPECT_FALSE(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying());
+            step(60);
+            EXPECT_EQ(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying(), music);
+            if (music) {
+                EXPECT_EQ(audio->currentMusic(), "audio/map.ogg");
+            }
+            tapBlock(SettlementPage::kForm, win ? SettlementPage::kContinueBlock : SettlementPage::kRetryBlock);
+            step(60);
+            ASSERT_EQ(pagesOf<GameMainPage>().size(), 1u);
+            if (music) {
+                EXPECT_EQ(audio->currentMusic(), "audio/map.ogg") << "the map goes on with it";
+            }
+            if (!music) {
+                EXPECT_EQ(audio->countOf(engine::NullAudioBackend::Op::PlayMusic), 0u);
+            }
+            clearPages();
+            engine::AudioEngine::getInstance()->stopBackgroundMusic();
+            TAVO_GAME_LIB::SoundEffectManager::getInstance()->stopBackgroundMusic();
+        }
     }
 }
 

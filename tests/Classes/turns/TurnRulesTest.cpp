@@ -245,10 +245,9 @@ TEST_F(TurnRulesTest, BoxedInProducerPlacesIntoTheNearestRingWithRoom) {
     for (const auto& row : g_LevelInfoData->cells)
         for (const LevelCell& cell : row) EXPECT_FALSE(cell.visitMark);
 
-    _layer->board.boardColours = {69};
     _layer->runTurnRules();
     EXPECT_TRUE(model(4, 5).occupied);
-    EXPECT_EQ(model(4, 5).typeID, 69);
+    EXPECT_TRUE(model(4, 5).typeID == 2 || model(4, 5).typeID == 3) << "a colour of the board";
     EXPECT_FALSE(model(0, 0).occupied);
     MySprite* produced = sprite(4, 5);
     ASSERT_NE(produced, nullptr);
@@ -267,27 +266,30 @@ TEST_F(TurnRulesTest, BoxedInProducerPlacesIntoTheNearestRingWithRoom) {
 TEST_F(TurnRulesTest, ChangerTakesANewColourButNeverBrownOrDarkBlue) {
     struct Case {
         const char* name;
-        std::vector<int> colours;
+        std::vector<int> colours;  // the colour bubbles on the board
         int start;
         bool mustDiffer;
         std::set<int> allowed;
     } const cases[] = {
         {"a new colour each turn", {0, 1, 2, 3, 69, 70, 86, 87}, 0, true, {0, 1, 2, 3, 69, 70}},
-        {"one colour in play, weighted", {3, 3, 3, 86}, 3, false, {3}},
-        {"a single entry is taken as it is", {70}, 70, false, {70}},
+        {"one colour in play", {3, 3, 3, 86}, 3, false, {3}},
+        {"a single colour is taken as it is", {70}, 70, false, {70}},
         {"no colours at all", {}, 2, false, {0}},
         {"only brown and dark blue: kept", {86, 87, 87}, 1, false, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Level level;
-        // A small changer: the anchor and its two lower cells.
-        level.cells = {{0, 4, kSmallChanger, 15}, {1, 3, kSmallChanger, 1}, {1, 4, kSmallChanger, 1},
-                       {0, 0, 1, kTarget}};
+        // A small changer: the anchor and its two lower cells; the target on
+        // a stone, which is no colour.
+        level.cells = {
+            {0, 4, kSmallChanger, 15}, {1, 3, kSmallChanger, 1}, {1, 4, kSmallChanger, 1}, {0, 0, 10, kTarget}};
+        // The colours stand in row 2, open below, where the changer's draw sees them.
+        for (size_t i = 0; i < c.colours.size(); ++i) level.cells.push_back({2, static_cast<int>(i), c.colours[i]});
         ASSERT_NE(build(level), nullptr);
         ASSERT_TRUE(_layer->board.hasChanger);
-        for (const auto& [r, col] : {std::pair{0, 4}, {1, 3}, {1, 4}}) g_LevelInfoData->cells[r][col].dataValue = c.start;
-        _layer->board.boardColours = c.colours;
+        for (const auto& [r, col] : {std::pair{0, 4}, {1, 3}, {1, 4}})
+            g_LevelInfoData->cells[r][col].dataValue = c.start;
         int previous = c.start;
         for (int turn = 0; turn < 20; ++turn) {
             _layer->runTurnRules();
@@ -305,9 +307,9 @@ TEST_F(TurnRulesTest, ChangerTakesANewColourButNeverBrownOrDarkBlue) {
 
 TEST_F(TurnRulesTest, ChangerAnchorShowsItsColour) {
     Level level;
-    level.cells = {{0, 4, kSmallChanger, 15}, {1, 3, kSmallChanger, 1}, {1, 4, kSmallChanger, 1}};
+    // Red is the one colour on the board.
+    level.cells = {{0, 4, kSmallChanger, 15}, {1, 3, kSmallChanger, 1}, {1, 4, kSmallChanger, 1}, {0, 8, 1}};
     ASSERT_NE(build(level), nullptr);
-    _layer->board.boardColours = {1};
     _layer->runTurnRules();
     const auto* picture = dynamic_cast<engine::Sprite*>(sprite(0, 4)->getChildByTag(12));
     ASSERT_NE(picture, nullptr);
@@ -316,30 +318,38 @@ TEST_F(TurnRulesTest, ChangerAnchorShowsItsColour) {
 }
 
 TEST_F(TurnRulesTest, ChangerCountsAsOneBubbleOfItsColour) {
-    // A big changer around (2, 4), showing blue; a blue bubble at (2, 6)
-    // touches its cell (2, 5).
+    // A changer anchored at (2, 4), showing blue: the big one covers its six
+    // neighbours, the small one its two lower cells. A blue bubble beside the
+    // changer (at `blue`) and the shot next to it make three with the changer.
+    const std::vector<Cell> big = {{2, 4, kBigChanger, 15}, {1, 3, kBigChanger, 1}, {1, 4, kBigChanger, 1},
+                                   {2, 3, kBigChanger, 1},  {2, 5, kBigChanger, 1}, {3, 3, kBigChanger, 1},
+                                   {3, 4, kBigChanger, 1}};
+    // The small one hangs from two reds.
+    const std::vector<Cell> small = {
+        {2, 4, kSmallChanger, 15}, {3, 3, kSmallChanger, 1}, {3, 4, kSmallChanger, 1}, {1, 3, 1}, {1, 4, 1}};
     struct Case {
         const char* name;
-        bool blueBeside;
-        int landRow, landCol;
+        const std::vector<Cell>* changer;
+        int blue;  // column of the blue bubble in row 2; -1 none
+        int landCol;
         bool pops;
     } const cases[] = {
-        {"two blue bubbles and the changer", true, 2, 7, true},
-        {"one blue bubble and the changer", false, 2, 6, false},
+        {"two blue bubbles and the big changer", &big, 6, 7, true},
+        {"one blue bubble and the big changer", &big, -1, 6, false},
+        {"two blue bubbles and the small changer", &small, 5, 6, true},
+        {"one blue bubble and the small changer", &small, -1, 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Level level;
-        level.cells = {{2, 4, kBigChanger, 15}, {1, 3, kBigChanger, 1}, {1, 4, kBigChanger, 1},
-                       {2, 3, kBigChanger, 1},  {2, 5, kBigChanger, 1}, {3, 3, kBigChanger, 1},
-                       {3, 4, kBigChanger, 1},  {0, 0, 1, kTarget},     {0, 3, 2},
-                       {0, 4, 2}};
-        if (c.blueBeside) level.cells.push_back({2, 6, 0});
+        level.cells = *c.changer;
+        level.cells.insert(level.cells.end(), {{0, 0, 1, kTarget}, {0, 3, 2}, {0, 4, 2}});
+        if (c.blue >= 0) level.cells.push_back({2, c.blue, 0});
         ASSERT_NE(build(level), nullptr);
-        land(0, c.landRow, c.landCol);
+        land(0, 2, c.landCol);
         EXPECT_EQ(!model(2, 4).occupied, c.pops);
-        EXPECT_EQ(!model(2, 5).occupied, c.pops);
-        EXPECT_EQ(!model(c.landRow, c.landCol).occupied, c.pops);
+        EXPECT_EQ(!model(3, 4).occupied, c.pops);
+        EXPECT_EQ(!model(2, c.landCol).occupied, c.pops);
     }
 }
 
