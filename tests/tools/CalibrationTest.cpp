@@ -152,8 +152,9 @@ TEST(Calibration, TheRuleKeepsABoardInItsBandAndRedrawsTheOthersTheRightWay) {
     // Too easy by this many steps of the tune.
     const int steps = std::max(1, static_cast<int>(std::lround((1.0 - target) / rule.averagePerStep)));
     const std::vector<Case> cases = {
+        // Not the first board the strong player loses on: a plain one.
         {"strong lost a run", runsOf({10, 12, -1, 9}), runsOf(spread(10, 30, 100)), runsOf(spread(20, 60, 100)),
-         false, Verdict::RedrawStrong, 4, 0},
+         false, Verdict::RedrawStrong, 4, levelgen::kPlainBoardTune},
         {"fits with more shots than the strong player needs", strong, runsOf(fitting), runsOf(spread(20, 90, 100)),
          false, Verdict::Keep, 3, 1},
         // Death bubbles tune this level: the same board with more of them.

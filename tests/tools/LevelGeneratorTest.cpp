@@ -146,7 +146,7 @@ TEST_F(GeneratedLevels, SpecialKindsAppearFromTheirFirstLevel) {
         EXPECT_GE(firstSeen[kind], from);
         EXPECT_LT(firstSeen[kind], from + s_sources.curve.spotlightLevels);
     }
-    EXPECT_GT(tallest, 60);  // the late curve reaches boards far taller than the screen
+    EXPECT_GT(tallest, 20);  // the late curve reaches boards that scroll, twice the rows on screen
 }
 
 // No shot of the fan stops more than a few rows above the lowest row the

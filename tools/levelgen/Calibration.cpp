@@ -337,8 +337,10 @@ LevelDecision decideLevel(const int level, const LevelCalibration& current, cons
         if (!handMade) {
             d.verdict = Verdict::RedrawStrong;
             // A board tuned harder that the strong player cannot be trusted
-            // with comes back a step.
+            // with comes back a step; a level whose second board fails too
+            // gets a plain one.
             d.entry = redrawn(current, current.tune > 0 ? -1 : 0);
+            if (current.board >= 1) d.entry.tune = kPlainBoardTune;
             return d;
         }
         // A hand-made board stays: the most shots measured.
@@ -363,7 +365,12 @@ LevelDecision decideLevel(const int level, const LevelCalibration& current, cons
     d.averageRate = average.rateWith(shots);
     d.weakRate = weak.rateWith(shots);
     d.quickShare = weak.runs > 0 ? static_cast<double>(weak.quickWins) / weak.runs : 0.0;
-    const bool quick = !handMade && weak.runs > 0 && d.quickShare >= rule.quickShare;
+    std::vector<int> strongNeeded;
+    for (const int n : strong.needed)
+        if (n >= 1) strongNeeded.push_back(n);
+    const bool early = !handMade && level <= rule.earlyLast && !strongNeeded.empty() &&
+                       quantile(strongNeeded, 0.5) < rule.earlyFewestShots;
+    const bool quick = !handMade && ((weak.runs > 0 && d.quickShare >= rule.quickShare) || early);
     d.misfit += std::max(0.0, std::fabs(d.averageRate - d.averageTarget) - rule.averageTolerance) +
                 (quick ? d.quickShare - rule.quickShare + 0.01 : 0.0);
     d.kept.shots = shots;

@@ -13,8 +13,8 @@
 
 namespace levelgen {
 
-// How far a board may be tuned harder or easier.
-constexpr int kMaxTune = 6;
+// How far a board may be tuned harder or easier (-kMaxTune: a plain board).
+constexpr int kMaxTune = -kPlainBoardTune;
 
 // calibration.json: {"levels": [[level, shots, star1, star2, star3, board, tune], ...]}
 // (board and tune may be left out: 0). False with a reason on bad input; shots are
@@ -80,6 +80,11 @@ struct CalibrationRule {
     // this share of its runs is too quick: it is drawn harder.
     int quickShots = 3;
     double quickShare = 0.4;
+    // Up to this level a generated board the strong player wins with fewer
+    // shots than this (its median) is drawn harder too: the early levels
+    // should take a few shots to read.
+    int earlyLast = 100;
+    int earlyFewestShots = 6;
     // Stars, from the winning scores at the level's shots: star 1 at this
     // share of the lowest one of any skill; star 3 at the lower of these
     // quantiles of the strong and the average player's scores; star 2

@@ -651,7 +651,7 @@ void designProcedural(int level, const CurveParams& curve, uint64_t seed, int at
     for (const FeatureIntro& f : curve.features)
         if (f.name == "death") deathFrom = f.from;
     const bool deathTune = deathFrom > 0 && level >= deathFrom;
-    const int boardTune = deathTune ? 0 : tune;
+    const int boardTune = deathTune || tune <= kPlainBoardTune ? 0 : tune;
 
     auto board = std::make_unique<Board>();
     Board& b = *board;
@@ -669,7 +669,8 @@ void designProcedural(int level, const CurveParams& curve, uint64_t seed, int at
     const std::vector<int> palette = choosePalette(curve, level, colourCount, rng);
     fillColours(b, palette, std::clamp(curve.coherence.at(level) + step.coherence * boardTune, 0.0, 0.95), rng);
 
-    const std::vector<std::string> features = chooseFeatures(curve, level, rng);
+    std::vector<std::string> features = chooseFeatures(curve, level, rng);
+    if (tune <= kPlainBoardTune) features.clear();
     const int used = b.usedCount();
     const int wantTargets = roundi(curve.targets.at(level) * rhythm + step.targets * boardTune) + (b.rows > 20 ? b.rows / 12 : 0);
     const int lift = std::max(0, roundi(curve.targetLift.at(level) + step.targetLift * boardTune));

@@ -109,6 +109,11 @@ struct HandLevel {
 
 // Shots and star thresholds measured by autoplay for one level; they replace
 // the rules' values (Calibration.h reads and writes the table).
+// The tune of a plain board: colours and targets only, no special bubble.
+// The calibration's last resort for a level whose boards the strong
+// player keeps losing.
+constexpr int kPlainBoardTune = -6;
+
 struct LevelCalibration {
     int shots = 0;       // 0: the rules' shots
     int stars[3] = {};   // all 0: the rules' thresholds
