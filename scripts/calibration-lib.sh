@@ -37,7 +37,8 @@ cal_bundle_of_build() { # NAME
     fi
 }
 
-cal_plays_total=0
+# Plays of the jobs this run started (finished ones of an earlier run not counted).
+cal_plays_run=0
 
 # Runs the jobs of JOBS (a job list) that have no whole table yet, with a
 # progress line every few seconds; a job that fails or leaves half a table
@@ -49,6 +50,7 @@ cal_run_jobs() { # LABEL JOBS BUNDLE
     for attempt in 1 2 3; do
         pending="$(cal_levelcal jobs --jobs "$list" --results "$work/results")"
         [ -z "$pending" ] && return 0
+        [ "$attempt" = 1 ] && cal_plays_run=$((cal_plays_run + $(printf '%s\n' "$pending" | cal_count_plays /dev/stdin)))
         started=$(date +%s)
         before=$(cal_levelcal progress --jobs "$list" --results "$work/results" --since "$started" --before 0 |
             sed -n 's/.*, \([0-9]*\) of [0-9]* plays.*/\1/p')

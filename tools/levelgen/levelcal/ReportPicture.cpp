@@ -233,7 +233,6 @@ bool drawReportPicture(const Summary& summary, const levelgen::CurveParams& curv
     }
     band(cr, wins, low, high, {0.82, 0.87, 0.97});
     line(cr, wins, target, {0.45, 0.55, 0.85}, 0.6);
-    line(cr, wins, {{first, w.strong.at(first)}, {last, w.strong.at(last)}}, skillColour("strong"), 1.0, true);
     line(cr, wins, {{first, 0.97}, {last, 0.97}}, {0.1, 0.35, 0.1}, 0.8, true);
     line(cr, wins, {{first, w.weakWindowFloor}, {last, w.weakWindowFloor}}, skillColour("weak"), 1.0, true);
     double legendX = kLeft;

@@ -605,10 +605,18 @@ int decide(const Options& o) {
         LevelCalibration next = d.entry;
         if (d.verdict != levelgen::Verdict::Keep && o.final) {
             // No more rounds: the board of this level that fitted best so
-            // far, with what its runs gave it.
+            // far, with what its runs gave it; one measured with every skill
+            // first, else any the strong player won every run of.
             const HistoryRow* best = &added.back();
+            const auto better = [&](const HistoryRow& old, const bool everySkill) {
+                return old.level == level && (!everySkill || old.weakRuns > 0) && old.kept.shots > 0 &&
+                       old.misfit < best->misfit;
+            };
             for (const HistoryRow& old : history)
-                if (old.level == level && old.weakRuns > 0 && old.misfit < best->misfit) best = &old;
+                if (better(old, true)) best = &old;
+            if (best->kept.shots <= 0)
+                for (const HistoryRow& old : history)
+                    if (better(old, false)) best = &old;
             next = best->kept;
             h.verdict = "best-of-rounds";
         } else if (d.verdict != levelgen::Verdict::Keep) {
