@@ -25,6 +25,7 @@
 #include "Autoplayer.h"
 #include "RecordedDecisions.h"
 #include "Simulator.h"
+#include "base/NumberText.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/LevelInfoData.h"
@@ -70,33 +71,7 @@ const char* kUsage =
     "  --quiet            no progress lines\n"
     "  --stop-on-loss     after a lost run, list a level's remaining runs with that skill as skipped\n";
 
-bool toLong(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size()) return false;
-    out = value;
-    return true;
-}
-
-bool parseLevels(const std::string& text, std::vector<int>& out) {
-    std::istringstream items(text);
-    for (std::string item; std::getline(items, item, ',');) {
-        const std::string::size_type dash = item.find('-');
-        long first = 0;
-        long last = 0;
-        if (dash == std::string::npos) {
-            if (!toLong(item, first)) return false;
-            last = first;
-        } else if (!toLong(item.substr(0, dash), first) || !toLong(item.substr(dash + 1), last)) {
-            return false;
-        }
-        if (first < 1 || last > kMaxLevel || first > last) return false;
-        for (long level = first; level <= last; ++level) out.push_back(static_cast<int>(level));
-    }
-    return !out.empty();
-}
+using number_text::toLong;
 
 bool parseArgs(const int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -111,7 +86,7 @@ bool parseArgs(const int argc, char** argv, Options& o, std::string& error) {
         };
         std::string v;
         if (arg == "--levels" || arg == "--level") {
-            if (!value(v) || !parseLevels(v, o.levels)) {
+            if (!value(v) || !number_text::parseLevelList(v, kMaxLevel, o.levels)) {
                 if (error.empty()) error = arg + ": levels are 1-" + std::to_string(kMaxLevel);
                 return false;
             }

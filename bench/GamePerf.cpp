@@ -6,7 +6,9 @@
 //   floating scores; the mean frame of the next two seconds, headless without
 //   drawing (goal 1 ms) and drawn offscreen at 720 x 1280 (goal 8 ms);
 // - saving the player record (scramble, write, flush to disk, replace);
-//   goal 2 ms.
+//   goal 2 ms;
+// - the first level opened after the boot, from the tap on the cover to the
+//   built board: main-thread CPU of the frames in between; goal 5 ms.
 // Level load and board build are in BoardBuild.cpp. Run from a release build:
 // scripts/perf reads the medians into docs/PERFORMANCE.md.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -37,6 +41,7 @@
 #include "game/GameLayer.h"
 #include "game/LevelInfoData.h"
 #include "pages/FengMianPage.h"
+#include "pages/GameLayerPage.h"
 #include "ui/UILayer.h"
 
 extern "C" void engine_host_native_init();
@@ -75,7 +80,7 @@ void quietEngine() {
     engine::Log::setSink([](const std::string&) {});
     engine::installSdlGraphics();
     engine::FileUtils::getInstance()->setAssetRoot(assetRoot().string());
-    engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::NullAudioBackend>(), "null");
+    engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Journal::Off), "null");
 }
 
 bool coverIsOpen() {
@@ -117,6 +122,78 @@ void BM_BootToCover(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
 }
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+TAVO_GAME_LIB::FengMianPage* openCover() {
+    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
+    engine::Node* root = ui ? ui->getPageRoot() : nullptr;
+    if (!root) return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        if (auto* cover = dynamic_cast<TAVO_GAME_LIB::FengMianPage*>(child)) return cover;
+    }
+    return nullptr;
+}
+
+// A fresh boot to the cover, a pause as long as the logo's (pictures that
+// decode on worker threads finish meanwhile in real time), then the first
+// level opened the way the cover's Play does: the main thread's CPU from
+// then until the play layer has built its board.
+void BM_ColdFirstLevelOpen(benchmark::State& state) {
+    quietEngine();
+    TempData data;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Director* d = engine::Director::getInstance();
+        d->setFrameSize(720, 1280);
+        d->setRenderer(nullptr);
+        engine_host_native_init();
+        engine::Application* app = engine::Application::getInstance();
+        if (!app || !app->applicationDidFinishLaunching()) {
+            state.SkipWithError("the game did not launch");
+            return;
+        }
+        for (int i = 0; i < 1200 && !openCover(); ++i) d->stepFrames(1);
+        TAVO_GAME_LIB::FengMianPage* cover = openCover();
+        if (!cover) {
+            state.SkipWithError("no cover page after 1200 frames");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        state.ResumeTiming();
+        const double start = threadCpuMs();
+        TAVO_GAME_LIB::GameLayerPage* page = TAVO_GAME_LIB::GameLayerPage::create(1);
+        if (!page) {
+            state.SkipWithError("no in-play page");
+            return;
+        }
+        cover->replaceBy(page, 0, false, false);
+        const auto built = [page] {
+            GameLayer* layer = page->getGameLayer();
+            return layer && layer->bubbleLayer && layer->bubbleLayer->getChildrenCount() > 0;
+        };
+        for (frames = 0; frames < 600 && !built(); ++frames) d->stepFrames(1);
+        state.SetIterationTime((threadCpuMs() - start) / 1000.0);
+        state.PauseTiming();
+        if (!built()) {
+            state.SkipWithError("no board after 600 frames");
+            return;
+        }
+        d->purge();
+        engine::AutoreleasePool::getInstance()->clear();
+        delete app;
+        engine::shutdownEngine();
+        quietEngine();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_ColdFirstLevelOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_BootToCover)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Row 0 all blue; rows 1 to 9 a three-colour pattern hanging from it, with

@@ -14,6 +14,7 @@
 #include "engine/base/Ref.h"
 #include "engine/platform/sdl2/SdlGraphics.h"
 #include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
+#include "engine/scene/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 namespace {
@@ -115,6 +116,20 @@ void BM_SkeletonUpdate50(benchmark::State& state) {
     for (auto _ : state) c.update();
 }
 BENCHMARK(BM_SkeletonUpdate50)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same with a drawing renderer in the director: each update poses its
+// skeleton, where the one above (nobody sees the skeletons) leaves it.
+void BM_SkeletonUpdate50Seen(benchmark::State& state) {
+    Crowd& c = crowd();
+    if (!c.renderer) {
+        state.SkipWithError(c.error.c_str());
+        return;
+    }
+    engine::Director::getInstance()->setRenderer(c.renderer.get());
+    for (auto _ : state) c.update();
+    engine::Director::getInstance()->setRenderer(nullptr);
+}
+BENCHMARK(BM_SkeletonUpdate50Seen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SkeletonDraw50(benchmark::State& state) {
     Crowd& c = crowd();

@@ -10,6 +10,7 @@
 #include "engine/text/FontCache.h"
 #include "engine/text/FontRasterizer.h"
 #include "engine/texture/SpriteFrameCache.h"
+#include "engine/texture/TextureCache.h"
 #include "engine/ui/MessageBox.h"
 #include "media/SoundEffectManager.h"
 #include "pages/FengMianPage.h"
@@ -118,6 +119,11 @@ bool DataManager::init() {
             ResourceDataCache::getInstance()->prefetchEncryptImage(picture.c_str(), picture.c_str());
     }
     TMXTiledMapManager::getInstance()->prefetchAll();
+    // The play page's own pictures (its background above all) would decode
+    // on the main thread when the first level opens: they decode meanwhile too.
+    for (const char* picture : {"background/World_01_BkgV2.jpg", "img/board.png", "img/paotaihe.png",
+                                "img/paotong.png", "img/yuanhuan.png", "img/star2.png", "img/sehngzi.png"})
+        engine::TextureCache::getInstance()->prefetch(picture, engine::FileUtils::getInstance()->getDataFromFile(picture));
     step(kTextsFile, requireBootFile(kTextsFile) && I18NEngine::getInstance()->load(kTextsFile));
     step(kActionTemplateFile,
          requireBootFile(kActionTemplateFile) && KeluActionManager::getInstance()->load(kActionTemplateFile));

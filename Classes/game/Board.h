@@ -382,6 +382,7 @@ private:
     // Pops that score when they show, after this move: their points follow
     // the combo the move ends with.
     void scoreLate(size_t eventIndex);
+    void popByMissile(const engine::Vec2& at, const engine::Vec2& from, int missileKind);
     void finishMove();
     void breakShell(int row, int column);
     // Empties a cell without its modifier's effects (a dart, a virus).

@@ -539,6 +539,20 @@ void Board::effect_bluefire(const engine::Vec2& cell) {
 
 // --- Bow ------------------------------------------------------------------------------
 
+// A bubble an arrow or a dart takes: its cell is already free; it scores when
+// the move ends, and is gone from the board's view at once.
+void Board::popByMissile(const engine::Vec2& at, const engine::Vec2& from, const int missileKind) {
+    BubbleState& target = _bubbles[rowOf(at)][columnOf(at)];
+    board_outcome::Event& e = emit(Step::MissilePop, at);
+    e.from = from;
+    e.value = missileKind;
+    e.kind = target.kind;
+    e.subType = target.subType;
+    scoreLate(outcome.events.size() - 1);
+    ++outcome.popped;
+    target.shown = false;
+}
+
 void Board::doCollideBowLogic(const engine::Vec2& cell) {
     if (notes.bowList.empty()) return;
     const engine::Vec2 bowCell = notes.bowList.front();
@@ -555,16 +569,8 @@ void Board::doCollideBowLogic(const engine::Vec2& cell) {
     for (const engine::Vec2& at : targets) {
         BubbleState& target = _bubbles[rowOf(at)][columnOf(at)];
         clear_bubble(rowOf(at), columnOf(at));
-        if (!target.shown) continue;
         // The cell is free from now on; the bubble waits for its arrow.
-        board_outcome::Event& e = emit(Step::MissilePop, at);
-        e.from = bowCell;
-        e.value = kBowKind;
-        e.kind = target.kind;
-        e.subType = target.subType;
-        scoreLate(outcome.events.size() - 1);
-        ++outcome.popped;
-        target.shown = false;
+        if (target.shown) popByMissile(at, bowCell, kBowKind);
     }
     popCellWithPoints(bowCell);
     addComboCount();
@@ -687,15 +693,7 @@ void Board::doCollideDartLogic(const engine::Vec2& cell) {
         model.typeID = -1;
         model.normalBubbleSubType = -1;
         model.dataValue = -1;
-        if (!target.shown) continue;
-        board_outcome::Event& e = emit(Step::MissilePop, at);
-        e.from = dartCell;
-        e.value = kDartKind;
-        e.kind = target.kind;
-        e.subType = target.subType;
-        scoreLate(outcome.events.size() - 1);
-        ++outcome.popped;
-        target.shown = false;
+        if (target.shown) popByMissile(at, dartCell, kDartKind);
     }
     popCellWithPoints(dartCell);
     popCellWithPoints(cell);

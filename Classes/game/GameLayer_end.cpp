@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "actions/KeluActionManager.h"
 #include "base/Tools.h"
@@ -60,6 +62,58 @@ void stopMusic() {
 
 // Draws that only shape how the end looks: flight paths, waits, the cheer.
 int randomBelow(const int n) { return Tools::nextCosmeticValue(n); }
+
+// A shot left at the win pays this as its volley bubble lands.
+constexpr int kVolleyPoints = 120;
+// The volley shows at most this many bubbles, about as many as are in the
+// air at once (they leave 0.04 s apart and the longest flight is under two
+// seconds); the shots beyond ride on them, so neither the sprites made nor
+// the wait for the result page grow with the shot count.
+constexpr int kMostVolleyBubbles = 40;
+
+// Volley bubbles for `shots` shots left.
+int volleyBubbles(const int shots) { return std::clamp(shots, 0, kMostVolleyBubbles); }
+
+// The shots volley bubble `i` of `bubbles` stands for: an even share, the
+// first ones taking one more when the shots do not divide.
+int volleyShare(const int shots, const int bubbles, const int i) {
+    return shots / bubbles + (i < shots % bubbles ? 1 : 0);
+}
+
+// The flight of a volley bubble from where it stands, ending in `landed`.
+engine::FiniteTimeAction* volleyFlight(const engine::Node* node, std::function<void(engine::Node*)> landed) {
+    const float dx = randomBelow(6) == 0 ? -static_cast<float>(randomBelow(50)) : static_cast<float>(randomBelow(250));
+    const float h = static_cast<float>(randomBelow(580) + 450);
+    const float y1 = static_cast<float>(randomBelow(300) + 250);
+    const float durationSec = 0.1f * h / 100.0f + 0.1f * (h - y1) / 100.0f;
+    const float spin = static_cast<float>(randomBelow(720) + 360) * (randomBelow(2) == 0 ? 1.0f : -1.0f);
+    const engine::Vec2 p = node->getPosition();
+    engine::BezierConfig path;
+    path.controlPoint1 = engine::Vec2(p.x + 2 * dx, y1);
+    path.controlPoint2 = engine::Vec2(p.x + 0.5f * dx, p.y + h);
+    path.endPosition = engine::Vec2(p.x + 1.5f * dx, h + 100.0f);
+    return engine::Sequence::create(
+        engine::Spawn::create(engine::BezierTo::create(durationSec, path), engine::RotateBy::create(durationSec, spin)),
+        engine::CallFuncN::create(std::move(landed)));
+}
+
+// A volley bubble leaves: the launcher shows nothing more.
+void hideLauncherBubbles(GameLayer& layer) {
+    for (MySprite* sprite : {layer.thirdBubble, layer.shooterBubble, layer.nextBubble})
+        if (sprite) sprite->setVisible(false);
+}
+
+// A volley bubble lands and pays for the `shots` it stands for; the result
+// page follows the last landing.
+void landVolley(GameLayer& layer, engine::Node* node, const int shots) {
+    if (auto* bubble = dynamic_cast<MySprite*>(node)) {
+        layer.effect_cluster_score2(bubble, kVolleyPoints * shots);
+        bubble->die();
+    }
+    if (layer.volleyInFlight > 0) --layer.volleyInFlight;
+    if (layer.volleyInFlight == 0)
+        layer.scheduleOnce([&layer](float) { layer.goto_completelayer(); }, kResultDelaySec, "goto_completelayer");
+}
 
 }  // namespace
 
@@ -284,8 +338,13 @@ void GameLayer::game_success() {
     if (girl) girl->setForeSpine(1);
     if (ropeSprite) ropeSprite->setVisible(false);
 
-    const int volley = board.shotsLeft;
+    const int paid = std::max(0, board.shotsLeft);
+    const int volley = volleyBubbles(paid);
+    int shotsAfter = paid;
+    int unshown = 0;  // shots whose bubble could not be made
     for (int i = 0; i < volley; ++i) {
+        const int carried = volleyShare(paid, volley, i);
+        shotsAfter -= carried;
         // The volley's colours only decorate the win: cosmetic draws, so the
         // play stream is left as the last shot left it.
         const std::vector<int>& colours = board.startColours;
@@ -295,9 +354,10 @@ void GameLayer::game_success() {
                 : MySprite::createForKind(colours[static_cast<size_t>(randomBelow(static_cast<int>(colours.size())))],
                                           -1, -1, -1);
         if (!bubble) bubble = MySprite::createForKind(0, -1, -1, -1);
-        if (!bubble) continue;
-        const bool isLast = i == volley - 1;
-        const int shotsAfter = volley - i - 1;
+        if (!bubble) {
+            unshown += carried;
+            continue;
+        }
         bubble->setPosition(nextBubblePlace());
         bubble->setScale(scale);
         bubble->setVisible(false);
@@ -305,44 +365,31 @@ void GameLayer::game_success() {
         ++volleyInFlight;
         bubble->runAction(engine::Sequence::create(
             engine::DelayTime::create(kVolleyGapSec * static_cast<float>(i)), engine::Show::create(),
-            engine::CallFuncN::create([this, isLast](engine::Node* node) { shootBubble(node, isLast); }),
+            engine::CallFuncN::create([this, carried](engine::Node* node) {
+                hideLauncherBubbles(*this);
+                node->runAction(
+                    volleyFlight(node, [this, carried](engine::Node* done) { landVolley(*this, done, carried); }));
+            }),
             engine::CallFuncN::create(
                 [this, shotsAfter](engine::Node* node) { effect_success_linefire(node, shotsAfter); })));
     }
-    if (volley > 0) playSound(randomBelow(2) == 0 ? "audio/mermaidhappy.wav" : "audio/unbelievable.wav");
-    if (volley < 1) scheduleOnce([this](float) { goto_completelayer(); }, kResultDelaySec, "goto_completelayer");
+    // Without pictures the shots still pay, and the page still opens.
+    if (unshown > 0) addPoints(kVolleyPoints * unshown);
+    if (volleyInFlight > 0) playSound(randomBelow(2) == 0 ? "audio/mermaidhappy.wav" : "audio/unbelievable.wav");
+    if (volleyInFlight < 1) scheduleOnce([this](float) { goto_completelayer(); }, kResultDelaySec, "goto_completelayer");
 }
 
+// One volley bubble worth one shot; the win's volley flies the same flight
+// with the share of shots each of its bubbles stands for.
 void GameLayer::shootBubble(engine::Node* node, const bool isLast) {
     if (!node) return;
-    for (MySprite* sprite : {thirdBubble, shooterBubble, nextBubble})
-        if (sprite) sprite->setVisible(false);
-    const float dx = randomBelow(6) == 0 ? -static_cast<float>(randomBelow(50)) : static_cast<float>(randomBelow(250));
-    const float h = static_cast<float>(randomBelow(580) + 450);
-    const float y1 = static_cast<float>(randomBelow(300) + 250);
-    const float durationSec = 0.1f * h / 100.0f + 0.1f * (h - y1) / 100.0f;
-    const float spin = static_cast<float>(randomBelow(720) + 360) * (randomBelow(2) == 0 ? 1.0f : -1.0f);
-    const engine::Vec2 p = node->getPosition();
-    engine::BezierConfig path;
-    path.controlPoint1 = engine::Vec2(p.x + 2 * dx, y1);
-    path.controlPoint2 = engine::Vec2(p.x + 0.5f * dx, p.y + h);
-    path.endPosition = engine::Vec2(p.x + 1.5f * dx, h + 100.0f);
-    node->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::BezierTo::create(durationSec, path), engine::RotateBy::create(durationSec, spin)),
-        engine::CallFuncN::create([this, isLast](engine::Node* done) { do_bubbleVisible_logic(done, isLast); })));
+    hideLauncherBubbles(*this);
+    node->runAction(volleyFlight(node, [this, isLast](engine::Node* done) { do_bubbleVisible_logic(done, isLast); }));
 }
 
 // NOTE: the flights have random lengths, so the last bubble fired is not
 // always the last to land; the page waits for the last landing instead.
-void GameLayer::do_bubbleVisible_logic(engine::Node* node, bool) {
-    if (auto* bubble = dynamic_cast<MySprite*>(node)) {
-        effect_cluster_score2(bubble);
-        bubble->die();
-    }
-    if (volleyInFlight > 0) --volleyInFlight;
-    if (volleyInFlight == 0)
-        scheduleOnce([this](float) { goto_completelayer(); }, kResultDelaySec, "goto_completelayer");
-}
+void GameLayer::do_bubbleVisible_logic(engine::Node* node, bool) { landVolley(*this, node, 1); }
 
 void GameLayer::goto_completelayer() {
     if (resultShown) return;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,7 @@ void LevelInfoData::clear() {
     }
     rowCount = 0;
     targetCount = 0;
+    boundsNote.clear();
 }
 
 int LevelInfoData::read_value(const char* text, const char* key) {
@@ -131,15 +133,51 @@ void LevelInfoData::load_text(const char* text) {
     purpleStartChance = read_float(text, kPurpleStartChance);
     pinkStartChance = read_float(text, kPinkStartChance);
     const int readMaxY = read_value(text, kMaxY);
-    // The grid holds kRows rows; the record never claims more (or fewer than
-    // one), so nothing downstream indexes past it.
-    maxY = std::clamp(readMaxY, 0, kRows - 1);
-    if (maxY != readMaxY) {
-        engine::log("LEVEL: level %d MAXY %d outside 0-%d, rows beyond the grid are ignored", level,
-                    readMaxY, kRows - 1);
-    }
+    boundHeader(readMaxY);
     rowCount = maxY + 1;
     init_coord(text, readMaxY);
+}
+
+void LevelInfoData::boundHeader(const int readMaxY) {
+    using namespace level_file;
+    const int shots = std::clamp(remainingBubble, kMinShots, kMaxShots);
+    // Each threshold at least one above the one before it, leaving room for
+    // the ones after it below the top.
+    const int s1 = std::clamp(star1, kMinStarScore, kMaxStarScore - 2);
+    const int s2 = std::clamp(star2, s1 + 1, kMaxStarScore - 1);
+    const int s3 = std::clamp(star3, s2 + 1, kMaxStarScore);
+    // The grid holds kRows rows; the record never claims more (or fewer than
+    // one), so nothing downstream indexes past it.
+    maxY = std::clamp(readMaxY, 0, kMaxMaxY);
+
+    std::string note;
+    char part[192];
+    const auto add = [&note, &part] {
+        if (!note.empty()) note += "; ";
+        note += part;
+    };
+    if (shots != remainingBubble) {
+        std::snprintf(part, sizeof part, "%s %d outside %d-%d, plays with %d", kRemainingBubble, remainingBubble,
+                      kMinShots, kMaxShots, shots);
+        add();
+    }
+    if (s1 != star1 || s2 != star2 || s3 != star3) {
+        std::snprintf(part, sizeof part, "stars %d %d %d not rising within %d-%d, plays with %d %d %d", star1, star2,
+                      star3, kMinStarScore, kMaxStarScore, s1, s2, s3);
+        add();
+    }
+    if (maxY != readMaxY) {
+        std::snprintf(part, sizeof part, "MAXY %d outside 0-%d, rows beyond the grid are ignored", readMaxY,
+                      kMaxMaxY);
+        add();
+    }
+    remainingBubble = shots;
+    star1 = s1;
+    star2 = s2;
+    star3 = s3;
+    if (note.empty()) return;
+    boundsNote = "level " + std::to_string(level) + ": " + note;
+    engine::log("LEVEL: %s", boundsNote.c_str());
 }
 
 void LevelInfoData::init_coord(const char* text, int maxy) {

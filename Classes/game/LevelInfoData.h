@@ -13,6 +13,18 @@ namespace level_file {
 constexpr int kRows = 100;         // storage rows; MAXY is at most kRows - 1
 constexpr int kColumns = 12;       // storage columns; the board uses 0-10
 constexpr int kMaxValueLength = 255;
+
+// What the game plays with: a header value outside these is brought inside
+// when the file is read (with one log line), and the level generator writes
+// none. A level has at least one shot (none would leave it waiting for a shot
+// that cannot be fired) and no more than the shots label shows; the star
+// thresholds rise strictly from 1, so every score earns a well-defined count
+// and the star bar never divides by a zero span; MAXY names a storage row.
+constexpr int kMinShots = 1;
+constexpr int kMaxShots = 999;
+constexpr int kMinStarScore = 1;
+constexpr int kMaxStarScore = 10000000;
+constexpr int kMaxMaxY = kRows - 1;
 using bubble_kind::kTargetSubType;  // a cell holding a target
 constexpr const char* kNameFormat = "map_data/Level_%d_%d.txt";
 
@@ -93,9 +105,14 @@ public:
     int rowCount = 0;
     int targetCount = 0;
     int maxY = 0;
+    // Empty when every header value was inside its bounds; otherwise the
+    // values as read and as kept (the text of the log line), so the level
+    // generator's checks can refuse what the game would have changed.
+    std::string boundsNote;
 
 private:
     void clear();
+    void boundHeader(int readMaxY);
     void remapCells(int lastRow);
 };
 

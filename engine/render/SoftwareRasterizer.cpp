@@ -1,8 +1,13 @@
 #include "engine/render/SoftwareRasterizer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace engine {
 
@@ -16,8 +21,30 @@ int boundOf(const float v, const int lo, const int hi) {
     return static_cast<int>(v);
 }
 
-constexpr int kTileRows = 32;
 constexpr unsigned kMaxThreads = 8;
+
+// 64-bit mixing for the tile signatures: each word goes through a
+// multiply-xorshift finaliser before it is folded in, so that structured
+// inputs (neighbouring floats, small counters) still spread over all bits.
+inline uint64_t mixWord(uint64_t h, uint64_t v) {
+    v *= 0xFF51AFD7ED558CCDull;
+    v ^= v >> 33;
+    h = (h ^ v) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+inline uint64_t mixFloats(uint64_t h, const float a, const float b) {
+    uint32_t x;
+    uint32_t y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return mixWord(h, (static_cast<uint64_t>(x) << 32) | y);
+}
+
+inline uint64_t colourWord(const Color4B& c) {
+    return static_cast<uint64_t>(c.r) | (static_cast<uint64_t>(c.g) << 8) | (static_cast<uint64_t>(c.b) << 16) |
+           (static_cast<uint64_t>(c.a) << 24);
+}
 
 inline unsigned mul255(const unsigned a, const unsigned b) {
     const unsigned t = a * b + 128u;
@@ -137,6 +164,23 @@ inline uint32_t bilinear32(const uint8_t* p00, const uint8_t* p10, const uint8_t
     return bilinear32(upper, lower, fx, fy);
 }
 
+// The filtered texel as four 16-bit lanes (each 0..255).
+inline U16x4 bilinear16(const uint8_t* r0, const uint8_t* r1, const uint16_t fx, const uint16_t fy) {
+    U8x8 a;
+    U8x8 b;
+    std::memcpy(&a, r0, 8);
+    std::memcpy(&b, r1, 8);
+    const U16x8 top = __builtin_convertvector(a, U16x8);
+    const U16x8 bottom = __builtin_convertvector(b, U16x8);
+    const U16x8 v = (top * static_cast<uint16_t>(256 - fy) + bottom * fy) >> 8;
+    const uint16_t gx = static_cast<uint16_t>(256 - fx);
+    const U16x8 w = {gx, gx, gx, gx, fx, fx, fx, fx};
+    const U16x8 h = v * w;
+    const U16x4 left = __builtin_shufflevector(h, h, 0, 1, 2, 3);
+    const U16x4 right = __builtin_shufflevector(h, h, 4, 5, 6, 7);
+    return (left + right) >> 8;
+}
+
 inline uint32_t bilinear32(const uint8_t* r0, const uint8_t* r1, const uint16_t fx, const uint16_t fy) {
     U8x8 a;
     U8x8 b;
@@ -175,6 +219,14 @@ void interiorRange(const int64_t f0, const int64_t df, const int64_t lo, const i
         k1 = in ? n : 0;
         return;
     }
+    // Every step a whole step inside (the common case): what the divisions
+    // below give then, without them.
+    const int64_t end = f0 + df * n;
+    if (df > 0 ? (f0 >= lo + df && end <= hi) : (f0 <= hi + df && end >= lo)) {
+        k0 = 0;
+        k1 = n;
+        return;
+    }
     double a = static_cast<double>(lo - f0) / static_cast<double>(df);
     double b = static_cast<double>(hi - f0) / static_cast<double>(df);
     if (df < 0) std::swap(a, b);
@@ -191,6 +243,132 @@ int64_t upperBound(const int size, const bool bilinear) {
     return bilinear ? ((s - 1) << 16) + 32767 : (s << 16) - 1;
 }
 
+// The pixels of a fast span whose texel reads need no clamping, with the
+// choices made once per span rather than per pixel. Same arithmetic as the
+// general loop in drawTriangle, so the same pixels.
+template <bool kBilinear, bool kAdditive, bool kWhite>
+void interiorSpan(uint8_t* d, const int count, const uint8_t* tex, const size_t stride, int64_t ufx, int64_t vfx,
+                  const int64_t dufx, const int64_t dvfx, const Color4B tint) {
+    if (kBilinear && kAdditive) {
+        // Tint and additive blend on the filter's 16-bit lanes: every step
+        // stays below 65536, so the lanes give what mul255 and add32 give.
+        const U16x4 tint16 = {tint.r, tint.g, tint.b, tint.a};
+        for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+            const int64_t su = ufx - 32768, sv = vfx - 32768;
+            const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
+            const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            U16x4 c = bilinear16(r0, r0 + stride, fx, fy);
+            if (!kWhite) {
+                c = c * tint16 + 128;
+                c = (c + (c >> 8)) >> 8;
+            }
+            const uint16_t a = c[3];
+            if (a == 0) continue;
+            const uint16_t w = static_cast<uint16_t>(a + (a >> 7));
+            U8x4 dst8;
+            std::memcpy(&dst8, d, 4);
+            const U16x4 dst = __builtin_convertvector(dst8, U16x4);
+            U16x4 sum = dst + ((c * w) >> 8);
+            const U16x4 top = {255, 255, 255, 255};
+            sum = sum > top ? top : sum;
+            sum[3] = dst[3];
+            const U8x4 out = __builtin_convertvector(sum, U8x4);
+            std::memcpy(d, &out, 4);
+        }
+        return;
+    }
+    if (kBilinear) {
+        // The same for "over": each channel's s * w + d * (256 - w) stays
+        // below 65536, as in over32's packed lanes.
+        const U16x4 tint16 = {tint.r, tint.g, tint.b, tint.a};
+        for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+            const int64_t su = ufx - 32768, sv = vfx - 32768;
+            const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
+            const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            U16x4 c = bilinear16(r0, r0 + stride, fx, fy);
+            if (!kWhite) {
+                c = c * tint16 + 128;
+                c = (c + (c >> 8)) >> 8;
+            }
+            const uint16_t a = c[3];
+            if (a == 0) continue;
+            if (a == 255) {
+                const U8x4 out = __builtin_convertvector(c, U8x4);
+                std::memcpy(d, &out, 4);
+                continue;
+            }
+            const uint16_t w = static_cast<uint16_t>(a + (a >> 7));
+            U8x4 dst8;
+            std::memcpy(&dst8, d, 4);
+            const U16x4 dst = __builtin_convertvector(dst8, U16x4);
+            U16x4 out16 = (c * w + dst * static_cast<uint16_t>(256 - w)) >> 8;
+            out16[3] = static_cast<uint16_t>(std::min(255, a + ((dst[3] * (256 - w)) >> 8)));
+            const U8x4 out = __builtin_convertvector(out16, U8x4);
+            std::memcpy(d, &out, 4);
+        }
+        return;
+    }
+    if (!kBilinear && !kAdditive && kWhite && dufx == 65536 && dvfx == 0) {
+        // A picture drawn at its own size: texels side by side in one row.
+        // Four opaque ones in a row are copied as they are.
+        const uint8_t* src = tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4;
+        int k = 0;
+        for (; k + 4 <= count; k += 4, d += 16, src += 16) {
+            uint32_t q[4];
+            std::memcpy(q, src, 16);
+            if ((q[0] & q[1] & q[2] & q[3]) >> 24 == 255) {
+                std::memcpy(d, q, 16);
+                continue;
+            }
+            for (int i = 0; i < 4; ++i) {
+                const unsigned a = q[i] >> 24;
+                if (a == 0) continue;
+                store32(d + 4 * i, a == 255 ? q[i] : over32(q[i], load32(d + 4 * i)));
+            }
+        }
+        for (; k < count; ++k, d += 4, src += 4) {
+            const uint32_t texel = load32(src);
+            const unsigned a = texel >> 24;
+            if (a == 0) continue;
+            store32(d, a == 255 ? texel : over32(texel, load32(d)));
+        }
+        return;
+    }
+    for (int k = 0; k < count; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+        uint32_t texel;
+        if (kBilinear) {
+            const int64_t su = ufx - 32768, sv = vfx - 32768;
+            const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
+            const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
+            texel = bilinear32(r0, r0 + stride, fx, fy);
+        } else {
+            texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
+        }
+        if (!kWhite) {
+            texel = mul255(texel & 0xFFu, tint.r) | (mul255((texel >> 8) & 0xFFu, tint.g) << 8) |
+                    (mul255((texel >> 16) & 0xFFu, tint.b) << 16) | (mul255(texel >> 24, tint.a) << 24);
+        }
+        const unsigned a = texel >> 24;
+        if (a == 0) continue;
+        if (kAdditive) {
+            store32(d, add32(texel, load32(d)));
+        } else {
+            store32(d, a == 255 ? texel : over32(texel, load32(d)));
+        }
+    }
+}
+
+using InteriorSpan = void (*)(uint8_t*, int, const uint8_t*, size_t, int64_t, int64_t, int64_t, int64_t, Color4B);
+
+InteriorSpan interiorSpanFor(const bool bilinear, const bool additive, const bool white) {
+    static const InteriorSpan table[8] = {
+        interiorSpan<false, false, false>, interiorSpan<false, false, true>, interiorSpan<false, true, false>,
+        interiorSpan<false, true, true>,   interiorSpan<true, false, false>,  interiorSpan<true, false, true>,
+        interiorSpan<true, true, false>,   interiorSpan<true, true, true>,
+    };
+    return table[(bilinear ? 4 : 0) | (additive ? 2 : 0) | (white ? 1 : 0)];
+}
+
 struct Plane {
     float dx = 0.0f, dy = 0.0f, base = 0.0f;  // value at (x, y) = base + dx * x + dy * y
 };
@@ -205,8 +383,21 @@ Plane planeOf(const float* x, const float* y, const float f0, const float f1, co
 
 }  // namespace
 
+unsigned SoftwareRasterizer::usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 SoftwareRasterizer::SoftwareRasterizer(unsigned threads) {
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    // More workers than the cores we may use only take turns and add wake-ups.
+    if (threads == 0) threads = std::clamp(usableCores(), 1u, kMaxThreads);
     for (unsigned i = 1; i < threads; ++i) _workers.emplace_back([this, i] { workerLoop(i); });
 }
 
@@ -221,9 +412,52 @@ SoftwareRasterizer::~SoftwareRasterizer() {
 
 void SoftwareRasterizer::setTarget(uint8_t* pixels, const int widthPx, const int heightPx, const int pitch) {
     _pixels = pixels;
-    _width = widthPx;
-    _height = heightPx;
+    _width = std::max(0, widthPx);
+    _height = std::max(0, heightPx);
     _pitch = pitch;
+    _cols = (_width + kTileW - 1) / kTileW;
+    _rows = (_height + kTileH - 1) / kTileH;
+    _shown.assign(tileCount(), 0);
+    _drawn.assign(tileCount(), 0);
+    _kept.assign(tileCount() * kTileW * kTileH * 4, 0);
+    invalidate();
+}
+
+void SoftwareRasterizer::setRetained(const bool retained) {
+    _retained = retained;
+    invalidate();
+}
+
+void SoftwareRasterizer::invalidate() {
+    std::fill(_shown.begin(), _shown.end(), 0);
+    _keptHash.assign(tileCount(), 0);
+    _keptCount.assign(tileCount(), 0);
+    _lastStart.assign(tileCount() + 1, 0);
+    _lastHashes.clear();
+}
+
+void SoftwareRasterizer::retargetTexture(const uint8_t* from, const uint8_t* to) {
+    for (Command& cmd : _commands) {
+        if (cmd.tex == from) cmd.tex = to;
+    }
+}
+
+std::vector<SoftwareRasterizer::ClipRect> SoftwareRasterizer::drawnSinceClear() const {
+    std::vector<ClipRect> out;
+    for (int r = 0; r < _rows; ++r) {
+        int c = 0;
+        while (c < _cols) {
+            if (!_drawn[static_cast<size_t>(r * _cols + c)]) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c < _cols && _drawn[static_cast<size_t>(r * _cols + c)]) ++c;
+            out.push_back(ClipRect{start * kTileW, r * kTileH, std::min(_width, c * kTileW),
+                                   std::min(_height, (r + 1) * kTileH)});
+        }
+    }
+    return out;
 }
 
 void SoftwareRasterizer::clear(const Color4B& colour) {
@@ -232,12 +466,14 @@ void SoftwareRasterizer::clear(const Color4B& colour) {
     _tris.clear();
     _clearPending = true;
     _clearColour = colour;
+    std::fill(_drawn.begin(), _drawn.end(), 0);
 }
 
 void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int textureW, const int textureH,
                                       const bool smooth, const Vertex* vertices, const uint16_t* indices,
                                       const size_t indexCount, const BlendFunc& blend, const ClipRect& clip,
-                                      const float scaleX, const float scaleY, const float heightPx) {
+                                      const float scaleX, const float scaleY, const float heightPx,
+                                      const uint64_t textureKey) {
     if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
     const bool merge = !_commands.empty() && _commands.back().tex == texturePixels &&
                        _commands.back().blend == blend && _commands.back().smooth == smooth &&
@@ -252,8 +488,16 @@ void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int te
         cmd.blend = blend;
         cmd.clip = clip;
         cmd.firstTri = _tris.size();
+        uint64_t h = mixWord(0x5EED, textureKey ? textureKey : reinterpret_cast<uintptr_t>(texturePixels));
+        h = mixWord(h, (static_cast<uint64_t>(static_cast<uint32_t>(textureW)) << 32) | static_cast<uint32_t>(textureH));
+        h = mixWord(h, (static_cast<uint64_t>(smooth) << 16) | (static_cast<uint64_t>(blend.src) << 8) | blend.dst);
+        h = mixWord(h, (static_cast<uint64_t>(static_cast<uint32_t>(clip.x0)) << 32) | static_cast<uint32_t>(clip.y0));
+        h = mixWord(h, (static_cast<uint64_t>(static_cast<uint32_t>(clip.x1)) << 32) | static_cast<uint32_t>(clip.y1));
+        cmd.hash = h;
         _commands.push_back(cmd);
     }
+    const Command& cmd = _commands.back();
+    const uint32_t commandIndex = static_cast<uint32_t>(_commands.size() - 1);
     for (size_t i = 0; i + 2 < indexCount; i += 3) {
         Tri t;
         for (int k = 0; k < 3; ++k) {
@@ -269,31 +513,185 @@ void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int te
         if (!(maxY > minY)) continue;  // flat, or NaN
         t.rowMin = static_cast<int>(std::clamp(std::ceil(minY - 0.5f), 0.0f, static_cast<float>(_height)));
         t.rowMax = static_cast<int>(std::clamp(std::ceil(maxY - 0.5f), 0.0f, static_cast<float>(_height)));
+        t.rowMin = std::max(t.rowMin, clip.y0);
+        t.rowMax = std::min(t.rowMax, clip.y1);
         if (t.rowMin >= t.rowMax) continue;
+        // A pixel is written only where its centre lies inside the triangle;
+        // the extra pixel each side keeps rounding from ever leaving a tile out.
+        const float minX = std::min({t.x[0], t.x[1], t.x[2]});
+        const float maxX = std::max({t.x[0], t.x[1], t.x[2]});
+        t.colMin = boundOf(std::floor(minX) - 1.0f, clip.x0, clip.x1);
+        t.colMax = boundOf(std::ceil(maxX) + 2.0f, clip.x0, clip.x1);
+        if (!(minX == minX) || !(maxX == maxX)) {
+            t.colMin = clip.x0;
+            t.colMax = clip.x1;
+        }
+        if (t.colMin >= t.colMax) continue;
+        t.command = commandIndex;
+        uint64_t h = cmd.hash;
+        for (int k = 0; k < 3; ++k) {
+            h = mixFloats(h, t.x[k], t.y[k]);
+            h = mixFloats(h, t.u[k], t.v[k]);
+            h = mixWord(h, colourWord(t.c[k]));
+        }
+        t.hash = h;
         _tris.push_back(t);
     }
     _commands.back().triCount = _tris.size() - _commands.back().firstTri;
 }
 
 void SoftwareRasterizer::flush() {
-    if (!_pixels || !hasPending()) {
-        _commands.clear();
-        _tris.clear();
-        _clearPending = false;
-        return;
+    if (_pixels && hasPending() && tileCount() > 0) {
+        bin();
+        runTiles();
+    } else {
+        _lastDrawnTiles = 0;
     }
-    runTiles();
     _commands.clear();
     _tris.clear();
     _clearPending = false;
 }
 
+void SoftwareRasterizer::bin() {
+    const size_t tiles = tileCount();
+    _binStart.assign(tiles + 1, 0);
+    for (const Tri& t : _tris) {
+        const int r0 = t.rowMin / kTileH, r1 = (t.rowMax - 1) / kTileH;
+        const int c0 = t.colMin / kTileW, c1 = (t.colMax - 1) / kTileW;
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) ++_binStart[static_cast<size_t>(r * _cols + c) + 1];
+        }
+    }
+    for (size_t i = 0; i < tiles; ++i) _binStart[i + 1] += _binStart[i];
+    _binned.resize(_binStart[tiles]);
+    std::vector<uint32_t> fill(_binStart.begin(), _binStart.end() - 1);
+    for (size_t i = 0; i < _tris.size(); ++i) {
+        const Tri& t = _tris[i];
+        const int r0 = t.rowMin / kTileH, r1 = (t.rowMax - 1) / kTileH;
+        const int c0 = t.colMin / kTileW, c1 = (t.colMax - 1) / kTileW;
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) _binned[fill[static_cast<size_t>(r * _cols + c)]++] = static_cast<uint32_t>(i);
+        }
+    }
+
+    _dirty.clear();
+    const bool layered = _retained && _clearPending;
+    _restoreFrom.assign(tiles, kNone);
+    _keepAt.assign(tiles, kNone);
+    for (size_t tile = 0; tile < tiles; ++tile) {
+        const uint32_t b0 = _binStart[tile], b1 = _binStart[tile + 1];
+        if (!_clearPending) {
+            // Drawn over what the tile shows: it no longer matches any signature.
+            if (b0 == b1) continue;
+            _shown[tile] = 0;
+        } else if (_retained) {
+            uint64_t h = mixWord(0xC1EA, colourWord(_clearColour));
+            for (uint32_t i = b0; i < b1; ++i) h = mixWord(h, _tris[_binned[i]].hash);
+            h |= 1;  // 0 means unknown
+            if (h == _shown[tile]) continue;
+            _shown[tile] = h;
+        }
+        if (layered) planTile(tile, b0, b1);
+        _dirty.push_back(static_cast<uint32_t>(tile));
+        _drawn[tile] = 1;
+    }
+    if (layered) {
+        // This frame's signatures become the last frame's, for every tile.
+        _nextStart.resize(tiles + 1);
+        _nextHashes.resize(_binned.size());
+        for (size_t i = 0; i < _binned.size(); ++i) _nextHashes[i] = _tris[_binned[i]].hash;
+        std::copy(_binStart.begin(), _binStart.end(), _nextStart.begin());
+        std::swap(_nextHashes, _lastHashes);
+        std::swap(_nextStart, _lastStart);
+    } else {
+        // A frame drawn over the old picture: what the tiles held before is gone.
+        std::fill(_keptHash.begin(), _keptHash.end(), 0);
+        _lastStart.assign(tiles + 1, 0);
+        _lastHashes.clear();
+    }
+    _lastDrawnTiles = _dirty.size();
+    // Neighbouring dirty tiles of a row draw as one run: a triangle across
+    // them is set up once per row of pixels rather than once per tile.
+    _runs.clear();
+    for (size_t i = 0; i < _dirty.size();) {
+        const int row = static_cast<int>(_dirty[i] / static_cast<uint32_t>(_cols));
+        const int c0 = static_cast<int>(_dirty[i] % static_cast<uint32_t>(_cols));
+        int c1 = c0 + 1;
+        ++i;
+        while (i < _dirty.size() && _dirty[i] == _dirty[i - 1] + 1 &&
+               static_cast<int>(_dirty[i] / static_cast<uint32_t>(_cols)) == row) {
+            ++c1;
+            ++i;
+        }
+        _runs.push_back(Run{row, c0, c1});
+    }
+}
+
+void SoftwareRasterizer::planTile(const size_t tile, const uint32_t b0, const uint32_t b1) {
+    const uint32_t count = b1 - b0;
+    uint64_t h = mixWord(0xC1EA, colourWord(_clearColour));
+    // The kept copy still holds this frame's first layers?
+    uint32_t from = 0;
+    if (_keptHash[tile] != 0 && _keptCount[tile] <= count) {
+        uint64_t k = h;
+        for (uint32_t i = 0; i < _keptCount[tile]; ++i) k = mixWord(k, _tris[_binned[b0 + i]].hash);
+        if ((k | 1) == _keptHash[tile]) from = _keptCount[tile];
+    }
+    if (from > 0) _restoreFrom[tile] = from < count ? _binned[b0 + from] : kEnd;
+    // The layers that did not change since the last frame are likely to stay:
+    // keep the tile as they leave it, when that is more than the copy holds.
+    const uint32_t l0 = _lastStart[tile], l1 = _lastStart[tile + 1];
+    uint32_t same = 0;
+    while (same < count && same < l1 - l0 && _lastHashes[l0 + same] == _tris[_binned[b0 + same]].hash) ++same;
+    if (same > from) {
+        for (uint32_t i = 0; i < same; ++i) h = mixWord(h, _tris[_binned[b0 + i]].hash);
+        _keptHash[tile] = h | 1;
+        _keptCount[tile] = same;
+        _keepAt[tile] = same < count ? _binned[b0 + same] : kEnd;
+    }
+}
+
+void SoftwareRasterizer::copyTile(const size_t tile, const bool toKept) const {
+    const int col = static_cast<int>(tile % static_cast<size_t>(_cols)), row = static_cast<int>(tile / static_cast<size_t>(_cols));
+    const int x0 = col * kTileW, y0 = row * kTileH;
+    const int w = std::min(_width - x0, kTileW), h = std::min(_height - y0, kTileH);
+    // Written by one thread only: each tile belongs to one run.
+    uint8_t* kept = _kept.data() + tile * static_cast<size_t>(kTileW * kTileH * 4);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* picture = _pixels + static_cast<size_t>(y0 + y) * static_cast<size_t>(_pitch) + static_cast<size_t>(x0) * 4;
+        uint8_t* copy = kept + static_cast<size_t>(y) * kTileW * 4;
+        if (toKept) {
+            std::memcpy(copy, picture, static_cast<size_t>(w) * 4);
+        } else {
+            std::memcpy(picture, copy, static_cast<size_t>(w) * 4);
+        }
+    }
+}
+
 void SoftwareRasterizer::runTiles() {
-    const int tiles = (_height + kTileRows - 1) / kTileRows;
+    if (_runs.empty()) return;
+    // Workers cost CPU of their own (wake-ups, caches shared between
+    // threads, about a fifth more on a typical page): a frame that the
+    // calling thread draws well within a 60 Hz frame is drawn by it alone.
+    // The cost of a tile is learnt from the frames drawn, alone or not.
+    const auto start = std::chrono::steady_clock::now();
+    const double tiles = static_cast<double>(_dirty.size());
+    const bool alone = _workers.empty() || _runs.size() == 1 || tiles * _tileMs < kAloneMs;
+    if (alone) {
+        for (const Run& run : _runs) drawRun(run);
+    } else {
+        runOnWorkers();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // On workers the frame's wall time times the threads bounds its cost from above.
+    const double perTile = (alone ? ms : ms * static_cast<double>(threadCount())) / tiles;
+    _tileMs = _tileMs <= 0.0 ? perTile : 0.75 * _tileMs + 0.25 * perTile;
+}
+
+void SoftwareRasterizer::runOnWorkers() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _nextTile = 0;
-        _tileCount = tiles;
         _busy = static_cast<unsigned>(_workers.size());
         ++_generation;
     }
@@ -306,13 +704,13 @@ void SoftwareRasterizer::runTiles() {
 
 void SoftwareRasterizer::drawQueuedTiles() {
     for (;;) {
-        int tile = 0;
+        size_t next = 0;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_nextTile >= _tileCount) return;
-            tile = _nextTile++;
+            if (_nextTile >= _runs.size()) return;
+            next = _nextTile++;
         }
-        drawTile(tile * kTileRows, std::min(_height, (tile + 1) * kTileRows));
+        drawRun(_runs[next]);
     }
 }
 
@@ -334,29 +732,94 @@ void SoftwareRasterizer::workerLoop(const unsigned /*index*/) {
     }
 }
 
-void SoftwareRasterizer::drawTile(const int y0, const int y1) const {
+void SoftwareRasterizer::drawRun(const Run& run) const {
+    const int x0 = run.c0 * kTileW, x1 = std::min(_width, run.c1 * kTileW);
+    const int y0 = run.row * kTileH, y1 = std::min(_height, y0 + kTileH);
+    const size_t first = static_cast<size_t>(run.row * _cols + run.c0);
+    const size_t last = static_cast<size_t>(run.row * _cols + run.c1);
+    const bool layered = _retained && _clearPending;
     if (_clearPending) {
         uint32_t fill;
         const uint8_t bytes[4] = {_clearColour.r, _clearColour.g, _clearColour.b, _clearColour.a};
         std::memcpy(&fill, bytes, 4);
-        for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(_pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch));
-            std::fill(row, row + _width, fill);
+        for (size_t tile = first; tile < last; ++tile) {
+            if (layered && _restoreFrom[tile] != kNone) {
+                copyTile(tile, false);
+                continue;
+            }
+            const int tx0 = static_cast<int>(tile - first) * kTileW + x0, tx1 = std::min(x1, tx0 + kTileW);
+            for (int y = y0; y < y1; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(_pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch));
+                std::fill(row + tx0, row + tx1, fill);
+            }
         }
     }
-    for (const Command& cmd : _commands) {
-        const int cy0 = std::max(y0, cmd.clip.y0);
-        const int cy1 = std::min(y1, cmd.clip.y1);
-        if (cy0 >= cy1) continue;
-        for (size_t i = 0; i < cmd.triCount; ++i) {
-            const Tri& t = _tris[cmd.firstTri + i];
-            if (t.rowMax <= cy0 || t.rowMin >= cy1) continue;
-            drawTriangle(cmd, t, std::max(cy0, t.rowMin), std::min(cy1, t.rowMax));
+    // The run's triangles once each, in submission order.
+    thread_local std::vector<uint32_t> tris;
+    tris.clear();
+    tris.insert(tris.end(), _binned.begin() + _binStart[first], _binned.begin() + _binStart[first + 1]);
+    for (size_t tile = first + 1; tile < last; ++tile) {
+        const size_t mid = tris.size();
+        tris.insert(tris.end(), _binned.begin() + _binStart[tile], _binned.begin() + _binStart[tile + 1]);
+        std::inplace_merge(tris.begin(), tris.begin() + static_cast<std::ptrdiff_t>(mid), tris.end());
+        tris.erase(std::unique(tris.begin(), tris.end()), tris.end());
+    }
+    if (!layered) {
+        for (const uint32_t index : tris) {
+            const Tri& t = _tris[index];
+            const int ry0 = std::max(y0, t.rowMin);
+            const int ry1 = std::min(y1, t.rowMax);
+            if (ry0 >= ry1) continue;
+            drawTriangle(_commands[t.command], t, ry0, ry1, x0, x1);
+        }
+        return;
+    }
+    // Triangle indices rise through `tris`: a tile restored from its copy
+    // takes part from its first own triangle after the copy on, and is
+    // copied again just before the triangle its new copy stops at.
+    for (const uint32_t index : tris) {
+        for (size_t tile = first; tile < last; ++tile) {
+            if (_keepAt[tile] != kNone && _keepAt[tile] != kEnd && _keepAt[tile] <= index) {
+                copyTile(tile, true);
+                _keepAt[tile] = kNone;
+            }
+        }
+        const Tri& t = _tris[index];
+        const int ry0 = std::max(y0, t.rowMin);
+        const int ry1 = std::min(y1, t.rowMax);
+        if (ry0 >= ry1) continue;
+        // Neighbouring tiles that draw this triangle, as one stretch each.
+        size_t tile = first;
+        while (tile < last) {
+            const auto drawsIt = [&](const size_t k) {
+                const uint32_t from = _restoreFrom[k];
+                return from == kNone || (from != kEnd && from <= index);
+            };
+            if (!drawsIt(tile)) {
+                ++tile;
+                continue;
+            }
+            const size_t start = tile;
+            while (tile < last && drawsIt(tile)) ++tile;
+            const int sx0 = x0 + static_cast<int>(start - first) * kTileW;
+            const int sx1 = std::min(x1, x0 + static_cast<int>(tile - first) * kTileW);
+            drawTriangle(_commands[t.command], t, ry0, ry1, sx0, sx1);
+        }
+    }
+    for (size_t tile = first; tile < last; ++tile) {
+        if (_keepAt[tile] != kNone) {
+            copyTile(tile, true);
+            _keepAt[tile] = kNone;
         }
     }
 }
 
-void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const int rowMin, const int rowMax) const {
+// Spans are worked out over the command's whole clip and only then cut to
+// the tile's columns [colMin, colMax), stepping the interpolants over the
+// pixels left of the tile exactly as a full-width span would: a pixel comes
+// out the same whichever tiles are drawn.
+void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const int rowMin, const int rowMax,
+                                      const int colMin, const int colMax) const {
     const float area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
     if (!(std::fabs(area) > 1e-9f)) return;  // also rejects NaN
     const float minY = std::min({t.y[0], t.y[1], t.y[2]});
@@ -393,6 +856,7 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
     const bool fastAlpha = textured && uniform && (mode == Mode::Alpha || mode == Mode::Additive);
     const bool additive = mode == Mode::Additive;
     const bool white = t.c[0] == Color4B::WHITE;
+    const InteriorSpan interior = interiorSpanFor(bilinear, additive, white);
 
     for (int y = ry0; y < ry1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
@@ -413,8 +877,10 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
         if (empty) continue;
         const int xs = boundOf(std::ceil(left - 0.5f), cmd.clip.x0, cmd.clip.x1);
         const int xe = boundOf(std::ceil(right - 0.5f), cmd.clip.x0, cmd.clip.x1);
-        if (xs >= xe) continue;
-        uint8_t* d = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch) + static_cast<size_t>(xs) * 4;
+        const int ws = std::max(xs, colMin), we = std::min(xe, colMax);
+        if (ws >= we) continue;
+        const int skip = ws - xs;
+        uint8_t* d = _pixels + static_cast<size_t>(y) * static_cast<size_t>(_pitch) + static_cast<size_t>(ws) * 4;
         const float xc = static_cast<float>(xs) + 0.5f;
         float cr = t.c[0].r, cg = t.c[0].g, cb = t.c[0].b, ca = t.c[0].a;
         if (!uniform) {
@@ -445,8 +911,21 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
             interiorRange(vfx, dvfx, margin, upperBound(texH, bilinear), n, kv0, kv1);
             k0 = std::max(k0, kv0);
             k1 = std::max(k0, std::min(k1, kv1));
+            ufx += dufx * skip;
+            vfx += dvfx * skip;
             const size_t stride = static_cast<size_t>(texW) * 4;
-            for (int k = 0; k < n; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+            const int kEnd = we - xs;
+            for (int k = skip; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) {
+                if (k >= k0 && k < k1) {
+                    // The run of pixels inside the texture, in one go.
+                    const int count = std::min(k1, kEnd) - k;
+                    interior(d, count, tex, stride, ufx, vfx, dufx, dvfx, t.c[0]);
+                    d += static_cast<size_t>(count - 1) * 4;
+                    ufx += dufx * (count - 1);
+                    vfx += dvfx * (count - 1);
+                    k += count - 1;
+                    continue;
+                }
                 uint32_t texel;
                 const bool inside = k >= k0 && k < k1;
                 if (bilinear) {
@@ -479,7 +958,17 @@ void SoftwareRasterizer::drawTriangle(const Command& cmd, const Tri& t, const in
             }
             continue;
         }
-        for (int x = xs; x < xe; ++x, d += 4, ufx += dufx, vfx += dvfx) {
+        ufx += dufx * skip;
+        vfx += dvfx * skip;
+        if (!uniform) {
+            for (int k = 0; k < skip; ++k) {
+                cr += pc[0].dx;
+                cg += pc[1].dx;
+                cb += pc[2].dx;
+                ca += pc[3].dx;
+            }
+        }
+        for (int x = ws; x < we; ++x, d += 4, ufx += dufx, vfx += dvfx) {
             unsigned vr = t.c[0].r, vg = t.c[0].g, vb = t.c[0].b, va = t.c[0].a;
             if (!uniform) {
                 vr = static_cast<unsigned>(std::clamp(cr, 0.0f, 255.0f));

@@ -200,16 +200,53 @@ void AnimationState::update(float dt) {
 }
 
 bool AnimationState::apply(Skeleton& skeleton) {
+    if (_posePending) {
+        // Over the setup pose anyway: the put-off pose would be thrown away.
+        if (canDeferPose()) {
+            _posePending = false;
+        } else {
+            applyPendingPose(skeleton);
+        }
+    }
+    return applyTracks(skeleton, TimelinePart::All);
+}
+
+bool AnimationState::canDeferPose() const {
+    return !_tracks.empty() && _tracks[0] && _tracks[0]->_delay <= 0.0f;
+}
+
+bool AnimationState::applyDeferringPose(Skeleton& skeleton) {
+    if (!canDeferPose()) return apply(skeleton);
+    _deferred.clear();
+    for (const TrackEntry* cur : _tracks) {
+        if (!cur || cur->_delay > 0.0f) continue;
+        _deferred.push_back({cur->_animation, cur->getAnimationTime(), cur->_loop, cur->_alpha});
+    }
+    _posePending = true;
+    return applyTracks(skeleton, TimelinePart::Events);
+}
+
+void AnimationState::applyPendingPose(Skeleton& skeleton) {
+    if (!_posePending) return;
+    _posePending = false;
+    // Track 0 applied first, over the setup pose: nothing before matters.
+    skeleton.setToSetupPose();
+    for (const DeferredPose& d : _deferred) {
+        d.animation->apply(skeleton, -1.0f, d.time, d.loop, nullptr, d.alpha, -1, TimelinePart::Pose);
+    }
+}
+
+bool AnimationState::applyTracks(Skeleton& skeleton, const TimelinePart part) {
     bool applied = false;
     for (size_t i = 0; i < _tracks.size(); ++i) {
         TrackEntry* cur = _tracks[i];
         if (!cur || cur->_delay > 0.0f) continue;
         applied = true;
-        if (i == 0) skeleton.setToSetupPose();
+        if (i == 0 && part != TimelinePart::Events) skeleton.setToSetupPose();
         const float animationTime = cur->getAnimationTime();
         _events.clear();
         cur->_animation->apply(skeleton, cur->_animationLast, animationTime, cur->_loop, &_events, cur->_alpha,
-                               _soundMuted ? kTimelineSound : -1);
+                               _soundMuted ? kTimelineSound : -1, part);
         queueEvents(*cur, animationTime);
         cur->_animationLast = animationTime;
         cur->_trackLast = cur->_trackTime;

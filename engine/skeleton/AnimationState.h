@@ -119,6 +119,17 @@ public:
     // Poses the skeleton from every track; returns false when no track applied.
     bool apply(Skeleton& skeleton);
 
+    // For a skeleton nobody will see this frame: whether its pose would not
+    // depend on earlier frames (track 0 applies over the setup pose), so it
+    // can be made later from what this frame applies.
+    bool canDeferPose() const;
+    // Everything apply() does (event keys, sounds, listeners, times) except
+    // posing; posePending() then holds until applyPendingPose() poses the
+    // skeleton as that apply would have left it.
+    bool applyDeferringPose(Skeleton& skeleton);
+    bool posePending() const { return _posePending; }
+    void applyPendingPose(Skeleton& skeleton);
+
     // Replaces the track's entry (and drops its queue). Null when the name is
     // unknown (logged) or the index is out of range (logs
     // "Spine: Animation index out of bounds. aniId=%d"); nothing starts then.
@@ -171,6 +182,18 @@ private:
     void drain();
     const Animation* animationByName(std::string_view name) const;
     const Animation* animationByIndex(int index) const;
+
+    bool applyTracks(Skeleton& skeleton, TimelinePart part);
+
+    // What the last deferred apply would have posed, track by track.
+    struct DeferredPose {
+        const Animation* animation;
+        float time;
+        bool loop;
+        float alpha;
+    };
+    std::vector<DeferredPose> _deferred;
+    bool _posePending = false;
 
     const SkeletonData& _data;
     std::vector<TrackEntry*> _tracks;

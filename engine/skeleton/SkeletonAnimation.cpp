@@ -4,6 +4,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/texture/Texture2D.h"
 #include "engine/texture/TextureCache.h"
 
@@ -206,35 +207,64 @@ void SkeletonAnimation::setTrackEventListener(TrackEntry* entry, EventListener l
 }
 
 void SkeletonAnimation::setToSetupPose() {
+    poseNow();
     _skeleton->setToSetupPose();
     _skeleton->updateWorldTransform();
 }
 
 void SkeletonAnimation::setBonesToSetupPose() {
+    poseNow();
     _skeleton->setBonesToSetupPose();
     _skeleton->updateWorldTransform();
 }
 
-void SkeletonAnimation::setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose(); }
-
-Bone* SkeletonAnimation::findBone(std::string_view name) const { return _skeleton->findBone(name); }
-
-Slot* SkeletonAnimation::findSlot(std::string_view name) const { return _skeleton->findSlot(name); }
-
-bool SkeletonAnimation::setSkin(std::string_view name) { return _skeleton->setSkin(name); }
-
-bool SkeletonAnimation::setAttachment(std::string_view slot, std::string_view key) {
-    return _skeleton->setAttachment(slot, key);
+void SkeletonAnimation::setSlotsToSetupPose() {
+    poseNow();
+    _skeleton->setSlotsToSetupPose();
 }
 
-Rect SkeletonAnimation::getSkeletonBounds() const { return _skeleton->getBounds(); }
+Bone* SkeletonAnimation::findBone(std::string_view name) const { return getSkeleton()->findBone(name); }
+
+Slot* SkeletonAnimation::findSlot(std::string_view name) const { return getSkeleton()->findSlot(name); }
+
+bool SkeletonAnimation::setSkin(std::string_view name) { return getSkeleton()->setSkin(name); }
+
+bool SkeletonAnimation::setAttachment(std::string_view slot, std::string_view key) {
+    return getSkeleton()->setAttachment(slot, key);
+}
+
+Rect SkeletonAnimation::getSkeletonBounds() const { return getSkeleton()->getBounds(); }
 
 Rect SkeletonAnimation::getSkeletonBoundingBox() const { return getNodeToParentTransform().apply(getSkeletonBounds()); }
+
+Skeleton* SkeletonAnimation::getSkeleton() const {
+    poseNow();
+    return _skeleton.get();
+}
+
+bool SkeletonAnimation::isSeenThisFrame() const {
+    const Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer || !renderer->drawsAnything()) return false;
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+void SkeletonAnimation::poseNow() const {
+    if (!_state->posePending()) return;
+    _state->applyPendingPose(*_skeleton);
+    _skeleton->updateWorldTransform();
+}
 
 void SkeletonAnimation::update(float dt) {
     DispatchScope scope(*this);
     _state->setSoundTimelinesMuted(_soundMuted);
     _state->update(dt);
+    if (!isSeenThisFrame() && _state->canDeferPose()) {
+        _state->applyDeferringPose(*_skeleton);
+        return;
+    }
     _state->apply(*_skeleton);
     _skeleton->updateWorldTransform();
 }
@@ -278,6 +308,7 @@ void SkeletonAnimation::flush(Renderer* renderer) {
 
 void SkeletonAnimation::draw(Renderer* renderer, const AffineTransform& worldTransform) {
     if (!renderer || !renderer->drawsAnything()) return;
+    poseNow();
     const Color3B& nodeColor = getDisplayedColor();
     const Color4F tint(_skeleton->color.r * nodeColor.r / 255.0f, _skeleton->color.g * nodeColor.g / 255.0f,
                        _skeleton->color.b * nodeColor.b / 255.0f,

@@ -43,7 +43,9 @@ public:
     static SkeletonAnimation* createWithJsonFile(const std::string& jsonFile, const std::string& atlasFile,
                                                  float scale = 1.0f);
 
-    skeleton::Skeleton* getSkeleton() const { return _skeleton.get(); }
+    // Posed as of the last update (a pose put off while nobody saw the node
+    // is made first).
+    skeleton::Skeleton* getSkeleton() const;
     skeleton::AnimationState* getState() const { return _state.get(); }
     const skeleton::SkeletonData* getSkeletonData() const { return _data; }
 
@@ -112,6 +114,11 @@ private:
     class DispatchScope;
 
     void onStateEvent(skeleton::EventType type, skeleton::TrackEntry& entry, const skeleton::Event* event);
+    // Whether this frame draws the node: a renderer that draws and every
+    // ancestor visible. An update for nobody's eyes fires its events and
+    // sounds at once and leaves the pose until something looks at it.
+    bool isSeenThisFrame() const;
+    void poseNow() const;
     void flush(Renderer* renderer);
 
     std::unique_ptr<skeleton::Atlas> _ownedAtlas;

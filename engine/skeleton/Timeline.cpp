@@ -15,23 +15,9 @@ float bezierCoord(float t, float p1, float p2) {
     return 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t;
 }
 
-// Curve parameter at which the x of the normalised cubic reaches p. The x
-// handles are clamped to 0..1, which keeps x monotonic, so bisection is exact
-// enough (2^-20) and never diverges.
-float solveBezierX(float p, float cx1, float cx2) {
-    cx1 = std::clamp(cx1, 0.0f, 1.0f);
-    cx2 = std::clamp(cx2, 0.0f, 1.0f);
-    float lo = 0.0f, hi = 1.0f;
-    for (int i = 0; i < 20; ++i) {
-        const float mid = (lo + hi) * 0.5f;
-        if (bezierCoord(mid, cx1, cx2) < p) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
-    return (lo + hi) * 0.5f;
-}
+// The solver's bisection (CurveTimeline::solve) works on the normalised
+// cubic's x with the handles clamped to 0..1, which keeps x monotonic, so
+// twenty halvings are exact enough (2^-20) and never diverge.
 
 float wrapDegrees(float deg) { return deg - 360.0f * std::floor((deg + 180.0f) / 360.0f); }
 
@@ -45,14 +31,31 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
+bool isPoseKind(const int kind) {
+    switch (kind) {
+        case kTimelineRotate:
+        case kTimelineTranslate:
+        case kTimelineScale:
+        case kTimelineShear:
+        case kTimelineAttachment:
+        case kTimelineColor:
+        case kTimelineDeform:
+        case kTimelineDrawOrder:
+        case kTimelineTwoColor: return true;
+        default: return false;
+    }
+}
+
 void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<const Event*>* events,
-                      float alpha, int skippedKind) const {
+                      float alpha, int skippedKind, const TimelinePart part) const {
     if (loop && _duration > 0.0f) {
         time = std::fmod(time, _duration);
         if (lastTime > 0.0f) lastTime = std::fmod(lastTime, _duration);
     }
     for (const auto& timeline : _timelines) {
-        if (timeline->getKind() == skippedKind) continue;
+        const int kind = timeline->getKind();
+        if (kind == skippedKind) continue;
+        if (part != TimelinePart::All && isPoseKind(kind) != (part == TimelinePart::Pose)) continue;
         timeline->apply(skeleton, lastTime, time, events, alpha);
     }
 }
@@ -68,20 +71,57 @@ void CurveTimeline::setKey(int key, float timeSec, const float* values) {
     for (int c = 0; c < _channels; ++c) _values[static_cast<size_t>(key * _channels + c)] = values[c];
 }
 
-float CurveTimeline::interpolate(size_t key, int channel, float time, float v0, float v1) const {
-    const Curve& curve = _curves[key * static_cast<size_t>(_channels) + static_cast<size_t>(channel)];
-    const float t0 = _times[key], t1 = _times[key + 1];
-    const float span = t1 - t0;
-    const float p = span > 0.0f ? std::clamp((time - t0) / span, 0.0f, 1.0f) : 1.0f;
+float CurveTimeline::solve(const size_t curve, const float p, float cx1, float cx2) const {
+    // Twenty halvings of [0, 1]: the x values at the first eight levels of
+    // midpoints come from the table (the very floats a step would compute),
+    // the remaining twelve steps evaluate the cubic.
+    cx1 = std::clamp(cx1, 0.0f, 1.0f);
+    cx2 = std::clamp(cx2, 0.0f, 1.0f);
+    if (_solveTables.size() != _curves.size()) _solveTables.resize(_curves.size());
+    std::unique_ptr<SolveTable>& table = _solveTables[curve];
+    if (!table) {
+        table = std::make_unique<SolveTable>();
+        for (size_t k = 0; k < kSolveTable; ++k) {
+            (*table)[k] = bezierCoord(static_cast<float>(k) / static_cast<float>(kSolveTable - 1), cx1, cx2);
+        }
+    }
+    size_t lo = 0, hi = kSolveTable - 1;
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        if ((*table)[mid] < p) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    float flo = static_cast<float>(lo) / static_cast<float>(kSolveTable - 1);
+    float fhi = static_cast<float>(hi) / static_cast<float>(kSolveTable - 1);
+    for (int i = 8; i < 20; ++i) {
+        const float mid = (flo + fhi) * 0.5f;
+        if (bezierCoord(mid, cx1, cx2) < p) {
+            flo = mid;
+        } else {
+            fhi = mid;
+        }
+    }
+    return (flo + fhi) * 0.5f;
+}
+
+// The curve parameter at time fraction p (Bézier curves only). The absolute
+// form's handles turn into fractions of this key's span.
+float CurveTimeline::parameterOf(const Curve& curve, const size_t key, const float p, const size_t curveIndex) const {
+    if (curve.type == Curve::Bezier) return solve(curveIndex, p, curve.cx1, curve.cx2);
+    const float t0 = _times[key], span = _times[key + 1] - t0;
+    return solve(curveIndex, p, (curve.cx1 - t0) / span, (curve.cx2 - t0) / span);
+}
+
+float CurveTimeline::interpolateWith(const Curve& curve, const size_t key, const float p, const float tau,
+                                     const float v0, const float v1) const {
     switch (curve.type) {
         case Curve::Stepped: return v0;
-        case Curve::Bezier: {
-            const float tau = solveBezierX(p, curve.cx1, curve.cx2);
-            return v0 + (v1 - v0) * bezierCoord(tau, curve.cy1, curve.cy2);
-        }
+        case Curve::Bezier: return v0 + (v1 - v0) * bezierCoord(tau, curve.cy1, curve.cy2);
         case Curve::AbsoluteBezier: {
-            if (span <= 0.0f) return v1;
-            const float tau = solveBezierX(p, (curve.cx1 - t0) / span, (curve.cx2 - t0) / span);
+            if (_times[key + 1] - _times[key] <= 0.0f) return v1;
             const float u = 1.0f - tau;
             return u * u * u * v0 + 3.0f * u * u * tau * curve.cy1 + 3.0f * u * tau * tau * curve.cy2 +
                    tau * tau * tau * v1;
@@ -89,6 +129,16 @@ float CurveTimeline::interpolate(size_t key, int channel, float time, float v0, 
         case Curve::Linear: break;
     }
     return v0 + (v1 - v0) * p;
+}
+
+float CurveTimeline::interpolate(size_t key, int channel, float time, float v0, float v1) const {
+    const size_t index = key * static_cast<size_t>(_channels) + static_cast<size_t>(channel);
+    const Curve& curve = _curves[index];
+    const float t0 = _times[key], t1 = _times[key + 1];
+    const float span = t1 - t0;
+    const float p = span > 0.0f ? std::clamp((time - t0) / span, 0.0f, 1.0f) : 1.0f;
+    const bool solved = curve.type == Curve::Bezier || (curve.type == Curve::AbsoluteBezier && span > 0.0f);
+    return interpolateWith(curve, key, p, solved ? parameterOf(curve, key, p, index) : 0.0f, v0, v1);
 }
 
 bool CurveTimeline::sample(float time, float* out, bool wrapAngles) const {
@@ -99,11 +149,24 @@ bool CurveTimeline::sample(float time, float* out, bool wrapAngles) const {
         return true;
     }
     const size_t k = keyAt(_times, time);
+    const float t0 = _times[k], span = _times[k + 1] - t0;
+    const float p = span > 0.0f ? std::clamp((time - t0) / span, 0.0f, 1.0f) : 1.0f;
+    // Channels of one key usually share their curve's x handles (an editor
+    // eases a whole translate at once): solve once for all of them.
+    const Curve* solvedFor = nullptr;
+    float tau = 0.0f;
     for (size_t c = 0; c < ch; ++c) {
         const float v0 = _values[k * ch + c];
         float v1 = _values[(k + 1) * ch + c];
         if (wrapAngles) v1 = v0 + wrapDegrees(v1 - v0);
-        out[c] = interpolate(k, static_cast<int>(c), time, v0, v1);
+        const Curve& curve = _curves[k * ch + c];
+        const bool solved = curve.type == Curve::Bezier || (curve.type == Curve::AbsoluteBezier && span > 0.0f);
+        if (solved && !(solvedFor && solvedFor->type == curve.type && solvedFor->cx1 == curve.cx1 &&
+                        solvedFor->cx2 == curve.cx2)) {
+            tau = parameterOf(curve, k, p, k * ch + c);
+            solvedFor = &curve;
+        }
+        out[c] = interpolateWith(curve, k, p, solved ? tau : 0.0f, v0, v1);
     }
     return true;
 }
@@ -210,6 +273,7 @@ void SlotColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector
 }
 
 void AttachmentTimeline::addKey(float timeSec, std::string name, bool clears) {
+    _resolvedValid = false;
     _times.push_back(timeSec);
     _names.push_back(std::move(name));
     _clears.push_back(clears);
@@ -221,7 +285,16 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vecto
     if (_slotIndex < 0 || static_cast<size_t>(_slotIndex) >= slots.size()) return;
     const size_t k = time >= _times.back() ? _times.size() - 1 : keyAt(_times, time);
     Slot& slot = *slots[static_cast<size_t>(_slotIndex)];
-    slot.setAttachment(_clears[k] ? nullptr : skeleton.getAttachment(_slotIndex, _names[k]));
+    // The keys' names resolve once per skin rather than by name every frame.
+    if (!_resolvedValid || _resolvedSkin != skeleton.getSkin()) {
+        _resolved.resize(_names.size());
+        for (size_t i = 0; i < _names.size(); ++i) {
+            _resolved[i] = _clears[i] ? nullptr : skeleton.getAttachment(_slotIndex, _names[i]);
+        }
+        _resolvedSkin = skeleton.getSkin();
+        _resolvedValid = true;
+    }
+    slot.setAttachment(_resolved[k]);
 }
 
 DeformTimeline::DeformTimeline(int slotIndex, const Attachment* attachment, int keyCount, int vertexFloats)

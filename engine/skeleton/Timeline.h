@@ -3,6 +3,7 @@
 // adds sound keys this way), and an AnimationState can skip one kind.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 namespace engine::skeleton {
 
 class Skeleton;
+class Skin;
 class EventData;
 class Attachment;
 
@@ -58,6 +60,12 @@ public:
     virtual float getLastKeyTime() const = 0;
 };
 
+// Which timelines an apply runs: all, only those that pose the skeleton
+// (bones, slots, attachments, deform, draw order), or only the others (event
+// keys, the game's sounds, any kind added outside the loader).
+enum class TimelinePart { All, Pose, Events };
+bool isPoseKind(int kind);
+
 class Animation {
 public:
     Animation(std::string name, float durationSec) : _name(std::move(name)), _duration(durationSec) {}
@@ -73,7 +81,7 @@ public:
     // Applies every timeline except those of `skippedKind` (-1 = none). With
     // `loop` the times are folded into the duration first.
     void apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<const Event*>* events,
-               float alpha, int skippedKind = -1) const;
+               float alpha, int skippedKind = -1, TimelinePart part = TimelinePart::All) const;
 
 private:
     std::string _name;
@@ -112,6 +120,16 @@ protected:
     std::vector<float> _values;  // keyCount x channels
     std::vector<Curve> _curves;  // keyCount x channels
     int _channels;
+
+private:
+    // The curve's x at the first bisection levels (k / 256), so that the
+    // solver's first eight steps are lookups; made on the curve's first use.
+    static constexpr size_t kSolveTable = 257;
+    using SolveTable = std::array<float, kSolveTable>;
+    float solve(size_t curve, float p, float cx1, float cx2) const;
+    float interpolateWith(const Curve& curve, size_t key, float p, float tau, float v0, float v1) const;
+    float parameterOf(const Curve& curve, size_t key, float p, size_t curveIndex) const;
+    mutable std::vector<std::unique_ptr<SolveTable>> _solveTables;  // per curve
 };
 
 class BoneTimeline : public CurveTimeline {
@@ -167,6 +185,11 @@ private:
     std::vector<float> _times;
     std::vector<std::string> _names;
     std::vector<bool> _clears;
+    // The keys' attachments in the skin they were last looked up for (the
+    // skeleton data's default skin stands behind every skin).
+    std::vector<Attachment*> _resolved;
+    const Skin* _resolvedSkin = nullptr;
+    bool _resolvedValid = false;
 };
 
 class DeformTimeline : public CurveTimeline {

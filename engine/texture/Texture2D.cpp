@@ -1,6 +1,7 @@
 #include "engine/texture/Texture2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr int kMaxSidePx = 16384;
 
 }  // namespace
+
+uint64_t Texture2D::nextGeneration() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Texture2D::~Texture2D() {
     // Handles free backend resources; drop them before the pixels go.
@@ -63,7 +69,7 @@ bool Texture2D::updatePixels(const int widthPx, const int heightPx, const uint8_
     _rgba.assign(rgba, rgba + bytes);
     _width = widthPx;
     _height = heightPx;
-    ++_generation;
+    _generation = nextGeneration();
     return true;
 }
 

@@ -50,10 +50,15 @@ public:
     // Replaces the pixels (size may change). Backends upload again on their
     // next draw because the generation changes.
     bool updatePixels(int widthPx, int heightPx, const uint8_t* rgba);
+    // Names the texture's current pixels and filtering: unique across all
+    // textures of the process, so a renderer can key cached work on it.
     uint64_t getGeneration() const { return _generation; }
 
     // Linear filtering (default) or nearest-neighbour for pixel-exact art.
-    void setSmooth(bool smooth) { _smooth = smooth; ++_generation; }
+    void setSmooth(bool smooth) {
+        _smooth = smooth;
+        _generation = nextGeneration();
+    }
     bool isSmooth() const { return _smooth; }
 
     // Name for log lines (file path or cache key; may be empty).
@@ -75,7 +80,8 @@ private:
     int _width = 0;
     int _height = 0;
     std::vector<uint8_t> _rgba;
-    uint64_t _generation = 1;
+    static uint64_t nextGeneration();
+    uint64_t _generation = nextGeneration();
     bool _smooth = true;
     std::string _name;
     mutable std::vector<std::pair<const void*, std::unique_ptr<BackendHandle>>> _handles;

@@ -62,6 +62,8 @@ Texture2D* TextureCache::takePrefetched(const std::string& key) {
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* cached = getTextureForKey(path)) return cached;
+    // Prefetched: the bytes were read already.
+    if (_pending.count(path)) return takePrefetched(path);
     if (path.empty()) {
         logOnce("TEXTURE: [] empty file name");
         return nullptr;

@@ -230,6 +230,7 @@ bool DesktopHost::setUpRenderer() {
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(_widthPx), static_cast<float>(_heightPx));
     director->setRenderer(_frameRenderer.get());
+    _pacing = FramePacing::forBackend(_backend.get());
     return true;
 }
 
@@ -345,7 +346,9 @@ void DesktopHost::runOneFrame(const float dtSec) {
     // of frames run.
     _frame += 1;
     _inFrame = true;
+    const std::size_t scripted = _nextScriptEvent;
     deliverScript(_frame);
+    if (_pacing && _nextScriptEvent != scripted) _pacing->noteInput(steadySeconds());
     if (_botSession) _botSession->beforeFrame(_frame);
     _aim->update(aimTarget());
     _inFrame = false;
@@ -354,8 +357,10 @@ void DesktopHost::runOneFrame(const float dtSec) {
     Director* director = Director::getInstance();
     // The full-screen ad covers the game: the host draws that frame itself.
     const bool adOnly = _overlay->isFullAdOpen();
-    if (adOnly) director->setRenderer(nullptr);
+    const bool paced = !adOnly && _pacing && !_pacing->drawsFrame(steadySeconds(), _botSession != nullptr);
+    if (adOnly || paced) director->setRenderer(nullptr);
     director->mainLoop(dtSec);
+    if (paced) director->setRenderer(_frameRenderer.get());
     if (adOnly) {
         director->setRenderer(_frameRenderer.get());
         _frameRenderer->beginFrame(engine::Color4B::BLACK);
@@ -632,6 +637,7 @@ void DesktopHost::tearDown() {
     }
     engine::shutdownEngine();
     _capture.reset();
+    _pacing.reset();
     _frameRenderer.reset();
     _offscreen = nullptr;
     _backend.reset();

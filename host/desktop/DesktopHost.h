@@ -10,6 +10,7 @@
 
 #include "AimInput.h"
 #include "Bot.h"
+#include "FramePacing.h"
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "WindowEvents.h"
@@ -121,6 +122,7 @@ private:
     std::unique_ptr<engine::Renderer> _backend;
     engine::SdlOffscreenRenderBackend* _offscreen = nullptr;  // _backend when headless
     std::unique_ptr<OverlayRenderer> _frameRenderer;
+    std::unique_ptr<FramePacing> _pacing;  // a window drawn on the CPU: see FramePacing
     std::unique_ptr<engine::Renderer> _capture;  // window mode: screenshots are drawn here
     SimulatedAdsBridge* _bridge = nullptr;      // owned by SmsHelper
     std::unique_ptr<AdOverlay> _overlay;

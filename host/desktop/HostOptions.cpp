@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Bot.h"
+#include "base/NumberText.h"
 
 namespace desktop {
 
@@ -17,23 +18,8 @@ constexpr int kMaxLevel = 1700;
 constexpr float kMinScale = 0.1f;
 constexpr float kMaxScale = 8.0f;
 
-// Whole-string conversions: trailing text, overflow and empty input fail.
-bool toLong(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size()) return false;
-    out = value;
-    return true;
-}
-
-bool toIntInRange(const std::string& text, const long low, const long high, int& out) {
-    long value = 0;
-    if (!toLong(text, value) || value < low || value > high) return false;
-    out = static_cast<int>(value);
-    return true;
-}
+using number_text::toIntInRange;
+using number_text::toLong;
 
 bool toFloat(const std::string& text, float& out) {
     if (text.empty()) return false;
@@ -45,24 +31,9 @@ bool toFloat(const std::string& text, float& out) {
     return true;
 }
 
-// "A-B", "A" or a comma-separated list of both, levels from 1 to the last.
 bool parseLevelList(const std::string& text, std::vector<int>& out) {
     out.clear();
-    std::istringstream items(text);
-    for (std::string item; std::getline(items, item, ',');) {
-        const std::string::size_type dash = item.find('-');
-        int first = 0;
-        int last = 0;
-        if (dash == std::string::npos) {
-            if (!toIntInRange(item, 1, kMaxLevel, first)) return false;
-            last = first;
-        } else if (!toIntInRange(item.substr(0, dash), 1, kMaxLevel, first) ||
-                   !toIntInRange(item.substr(dash + 1), first, kMaxLevel, last)) {
-            return false;
-        }
-        for (int level = first; level <= last; ++level) out.push_back(level);
-    }
-    return !out.empty();
+    return number_text::parseLevelList(text, kMaxLevel, out);
 }
 
 bool parseSkills(const std::string& text, std::vector<std::string>& out) {

@@ -111,10 +111,11 @@ TEST_F(ScreenDumpTest, MapNumbersFitTheirButtonsAndThePinLeavesThemInView) {
         GameMainPage* page = openMap();
         step(60);
         const json dump = dumpNow();
+        const std::string wanted = std::to_string(level);
         json number;
         for (const json& item : entriesOf(dump, "LevelItem"))
             for (const json& label : item["labels"])
-                if (label["text"] == std::to_string(level)) number = label;
+                if (label.value("text", std::string()) == wanted) number = label;
         ASSERT_FALSE(number.is_null()) << "the number of the highest level is on screen";
         const Box text(number["rect"]);
         const Box button(number["blockRect"]);

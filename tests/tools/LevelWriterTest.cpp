@@ -31,6 +31,7 @@ void expectSameLevel(const LevelDesign& design, const LevelInfoData& parsed) {
                              parsed.greenStartChance,  parsed.purpleStartChance, parsed.pinkStartChance};
     for (int i = 0; i < levelgen::kChanceCount; ++i) EXPECT_FLOAT_EQ(chances[i], design.chances[i]) << i;
     EXPECT_EQ(parsed.maxY, design.maxY);
+    EXPECT_EQ(parsed.boundsNote, "");
     int occupied = 0;
     for (const auto& row : parsed.cells)
         for (const LevelCell& c : row) occupied += c.occupied ? 1 : 0;
@@ -49,7 +50,7 @@ void expectSameLevel(const LevelDesign& design, const LevelInfoData& parsed) {
 
 TEST(LevelWriter, RoundTripKeepsEveryValue) {
     LevelDesign d;
-    d.remainingBubble = 31;
+    d.remainingBubble = level_file::kMaxShots;  // the bounds' edges come back as written
     d.star1 = 1200;
     d.star2 = 2400;
     d.star3 = 3650;
@@ -113,8 +114,11 @@ TEST(LevelBoardCheck, HeaderProblems) {
             if (p.find(part) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(has("no shots"));
-    EXPECT_TRUE(has("star thresholds"));
+    // The game would play these with one shot and rising stars: the check
+    // refuses what the file says.
+    EXPECT_TRUE(has("header outside the game's bounds"));
+    EXPECT_TRUE(has("remainingBubble 0 outside"));
+    EXPECT_TRUE(has("stars 300 200 400 not rising"));
     EXPECT_TRUE(has("first shooter kind 4"));
     EXPECT_TRUE(has("no start colour"));
     EXPECT_TRUE(has("differ from the target count"));

@@ -4,7 +4,9 @@ namespace engine {
 
 namespace {
 
-std::unique_ptr<AudioBackend> createNullAudioBackend() { return std::make_unique<NullAudioBackend>(); }
+std::unique_ptr<AudioBackend> createNullAudioBackend() {
+    return std::make_unique<NullAudioBackend>(NullAudioBackend::Journal::Off);
+}
 
 }  // namespace
 
@@ -15,7 +17,7 @@ void NullAudioBackend::playMusic(const std::string& path, const bool loop) {
     c.op = Op::PlayMusic;
     c.path = path;
     c.loop = loop;
-    _calls.push_back(c);
+    record(c);
     _music = path;
     _musicStarted = true;
     _musicPaused = false;
@@ -41,7 +43,7 @@ void NullAudioBackend::setMusicVolume(const float volume) {
     Call c;
     c.op = Op::SetMusicVolume;
     c.volume = volume;
-    _calls.push_back(c);
+    record(c);
     _musicVolume = volume;
 }
 
@@ -49,7 +51,7 @@ bool NullAudioBackend::preloadEffect(const std::string& path) {
     Call c;
     c.op = Op::PreloadEffect;
     c.path = path;
-    _calls.push_back(c);
+    record(c);
     _preloaded.insert(path);
     return true;
 }
@@ -64,8 +66,11 @@ unsigned NullAudioBackend::playEffect(const std::string& path, const bool loop, 
     c.pan = pan;
     c.gain = gain;
     c.id = _nextId++;
-    _calls.push_back(c);
-    _live.insert(c.id);
+    record(c);
+    // Without a journal nobody looks back at a one-shot sound, and a game
+    // plays hundreds of thousands of them: only loops (which are stopped
+    // by hand) stay live.
+    if (_recording || loop) _live.insert(c.id);
     return c.id;
 }
 
@@ -73,7 +78,7 @@ void NullAudioBackend::stopEffect(const unsigned id) {
     Call c;
     c.op = Op::StopEffect;
     c.id = id;
-    _calls.push_back(c);
+    record(c);
     _live.erase(id);
 }
 
@@ -86,7 +91,7 @@ void NullAudioBackend::setEffectsVolume(const float volume) {
     Call c;
     c.op = Op::SetEffectsVolume;
     c.volume = volume;
-    _calls.push_back(c);
+    record(c);
     _effectsVolume = volume;
 }
 
@@ -94,14 +99,18 @@ void NullAudioBackend::unloadEffect(const std::string& path) {
     Call c;
     c.op = Op::UnloadEffect;
     c.path = path;
-    _calls.push_back(c);
+    record(c);
     _preloaded.erase(path);
 }
 
 void NullAudioBackend::record(const Op op) {
     Call c;
     c.op = op;
-    _calls.push_back(c);
+    record(c);
+}
+
+void NullAudioBackend::record(const Call& call) {
+    if (_recording) _calls.push_back(call);
 }
 
 std::vector<std::string> NullAudioBackend::playedEffects() const {

@@ -1,5 +1,7 @@
-// The silent audio backend: plays nothing and records every call, so tests
-// can assert on what the game asked to hear.
+// The silent audio backend: plays nothing. Made directly (as tests do) it
+// records every call, so they can assert on what the game asked to hear;
+// the backend table's entry, which a game without a sound device runs on for
+// hours, keeps no journal.
 #pragma once
 
 #include <set>
@@ -38,6 +40,9 @@ public:
         unsigned id = 0;  // the id returned by PlayEffect, the id passed to StopEffect
     };
 
+    enum class Journal { Record, Off };
+    explicit NullAudioBackend(Journal journal = Journal::Record) : _recording(journal == Journal::Record) {}
+
     void playMusic(const std::string& path, bool loop) override;
     void stopMusic() override;
     void pauseMusic() override;
@@ -62,12 +67,15 @@ public:
     float effectsVolume() const { return _effectsVolume; }
     bool isPreloaded(const std::string& path) const { return _preloaded.count(path) != 0; }
     // Ids played and neither stopped nor cut by stopAllEffects. Nothing ends
-    // by itself here: a silent sound has no length.
+    // by itself here: a silent sound has no length. Without a journal only
+    // looping sounds are kept: a one-shot one counts as over at once.
     const std::set<unsigned>& liveEffects() const { return _live; }
 
 private:
     void record(Op op);
+    void record(const Call& call);
 
+    bool _recording;
     std::vector<Call> _calls;
     std::string _music;
     bool _musicStarted = false;

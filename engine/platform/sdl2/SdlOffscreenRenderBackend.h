@@ -1,4 +1,4 @@
-// Draws into a picture in memory with SDL's software renderer: no display
+// Draws into a picture in memory with the engine's own rasteriser: no display
 // needed, so tests read pixels back and tools write screenshots.
 #pragma once
 

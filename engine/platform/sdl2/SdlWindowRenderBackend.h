@@ -1,5 +1,7 @@
-// Draws into a desktop window through an SDL renderer with vsync. The
-// 720 x 1280 design area is stretched onto the window's drawable size.
+// Draws into a desktop window: through SDL's renderer (vsync) on a GPU, and
+// with the engine's own rasteriser where the only renderer is a CPU one,
+// showing only the parts of the window that changed. The 720 x 1280 design
+// area is stretched onto the window's drawable size.
 #pragma once
 
 #include <memory>
@@ -28,6 +30,8 @@ public:
 
     // SDL window id, so the input layer can match window events.
     unsigned getWindowId() const;
+    // True when drawing through a GPU renderer.
+    bool isAccelerated() const;
 
 private:
     struct Impl;

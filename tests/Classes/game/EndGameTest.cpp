@@ -78,6 +78,38 @@ TEST_F(EndGameTest, BoardWithoutTargetsWinsAtTheFirstCheckAndFiresTheShotsLeft) 
     EXPECT_EQ(layer->shotsLabel->getString(), "0");
 }
 
+// A level file's shots are taken as they play: none or fewer still give one
+// shot, which decides the level; a count beyond the label plays with 999,
+// whose volley still reaches the result page in a few seconds.
+TEST_F(EndGameTest, HostileShotCountsStillEndTheLevel) {
+    struct Case {
+        const char* file;
+        const char* shots;
+        int result;
+        int score;
+    } const cases[] = {
+        {"lose_by_shots.txt", "0", -1, 0},
+        {"lose_by_shots.txt", "-1", -1, 0},
+        {"no_targets.txt", "100000", 1, 4 * 120 + 998 * 120},
+        {"no_targets.txt", "2147483647", 1, 4 * 120 + 998 * 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " with " + c.shots);
+        std::string text = levelFile(c.file);
+        const size_t at = text.find("remainingBubble=\"");
+        ASSERT_NE(at, std::string::npos);
+        const size_t value = at + std::string("remainingBubble=\"").size();
+        text.replace(value, text.find('"', value) - value, c.shots);
+        _log.clear();
+        GameLayer* layer = play(text);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_TRUE(logged(std::string("remainingBubble ") + c.shots + " outside 1-999"));
+        ASSERT_GE(shootAndPlayOut(), 0) << "the level ends in a result page";
+        EXPECT_EQ(layer->board.levelResult, c.result);
+        EXPECT_EQ(g_nscore, c.score);
+    }
+}
+
 TEST_F(EndGameTest, LastShotMissingLoses) {
     GameLayer* layer = play(levelFile("lose_by_shots.txt"));
     ASSERT_NE(layer, nullptr);

@@ -286,6 +286,48 @@ TEST_F(EndTest, WinWithShotsLeftFiresTheVolleyThenOpensTheResult) {
     EXPECT_TRUE(logged("won with score 600"));
 }
 
+// However many shots are left, the volley makes no more bubbles than the
+// screen shows, pays 120 for every shot, counts the label down to 0 and
+// opens the result page in the same few seconds.
+TEST_F(EndTest, ManyShotsLeftPayInFullWithABoundedVolley) {
+    struct Case {
+        int shots;
+        size_t bubbles;
+    } const cases[] = {{40, 40}, {41, 40}, {100000, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shots);
+        GameLayer* layer = play(Level{});
+        ASSERT_NE(layer, nullptr);
+        g_nscore = 0;
+        layer->board.shotsLeft = c.shots;
+        const size_t before = layer->getChildrenCount();
+        layer->game_success();
+        ASSERT_EQ(layer->getChildrenCount(), before + c.bubbles);
+        EXPECT_EQ(countSounds("mermaidhappy") + countSounds("unbelievable"), 1);
+        const int frames = stepUntil([layer] { return layer->resultShown; }, 600);
+        ASSERT_GE(frames, 0) << "the result page opens within ten seconds";
+        EXPECT_EQ(g_nscore, 120 * c.shots);
+        EXPECT_EQ(layer->shotsLabel->getString(), "0");
+        EXPECT_EQ(layer->volleyInFlight, 0);
+    }
+}
+
+// Without the bubble pictures no volley bubble can be made: the shots still
+// pay and the result page still opens, where the win used to wait for ever.
+TEST_F(EndTest, AVolleyWithoutPicturesStillPaysAndOpensTheResult) {
+    GameLayer* layer = play(Level{});
+    ASSERT_NE(layer, nullptr);
+    g_nscore = 0;
+    layer->board.shotsLeft = 3;
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    const size_t before = layer->getChildrenCount();
+    layer->game_success();
+    EXPECT_EQ(layer->getChildrenCount(), before);
+    EXPECT_EQ(g_nscore, 3 * 120);
+    EXPECT_FALSE(volleySoundPlayed());
+    ASSERT_GE(stepUntil([layer] { return layer->resultShown; }, 120), 0);
+}
+
 TEST_F(EndTest, WinWithoutShotsOpensTheResultAfterASecondInSilence) {
     GameLayer* layer = play(Level{});
     ASSERT_NE(layer, nullptr);

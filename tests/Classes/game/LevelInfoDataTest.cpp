@@ -103,15 +103,77 @@ TEST_F(LevelFileTest, HeaderValuesAndMissingKeys) {
     EXPECT_EQ(full.rowCount, 8);
     EXPECT_EQ(full.targetCount, 0);
 
-    const LevelInfoData sparse = parse("<level remainingBubble=\"12\" star2=\"abc\" star3=\"77x\" >");
+    const char* sparseText = "<level remainingBubble=\"12\" star2=\"abc\" star3=\"77x\" >";
+    EXPECT_EQ(LevelInfoData::read_value(sparseText, "star1"), 0);  // missing
+    EXPECT_EQ(LevelInfoData::read_value(sparseText, "star2"), 0);  // not a number
+    EXPECT_EQ(LevelInfoData::read_value(sparseText, "star3"), 77);  // leading digits count
+    const LevelInfoData sparse = parse(sparseText);
     EXPECT_EQ(sparse.remainingBubble, 12);
     EXPECT_EQ(sparse.forcedFirstBubble, 0);  // a missing first bubble starts blue
-    EXPECT_EQ(sparse.star1, 0);
-    EXPECT_EQ(sparse.star2, 0);   // not a number
-    EXPECT_EQ(sparse.star3, 77);  // leading digits count
+    // The thresholds read 0 0 77 and play rising from 1.
+    EXPECT_EQ(sparse.star1, 1);
+    EXPECT_EQ(sparse.star2, 2);
+    EXPECT_EQ(sparse.star3, 77);
     EXPECT_FLOAT_EQ(sparse.redStartChance, 0.0f);
     EXPECT_EQ(sparse.maxY, 0);
     EXPECT_EQ(sparse.rowCount, 1);
+}
+
+// Shots, star thresholds and MAXY outside what the game plays with are
+// brought inside with one log line naming what was read; values inside are
+// kept as they are and log nothing.
+TEST_F(LevelFileTest, HeaderValuesAreBoundedWithOneLogLine) {
+    struct Case {
+        const char* name;
+        const char* header;
+        int shots, star1, star2, star3, maxY;
+        std::vector<const char*> logged;  // parts of the log line; none: no line
+    } const cases[] = {
+        {"inside, at the edges", "remainingBubble=\"999\" star1=\"1\" star2=\"2\" star3=\"10000000\" MAXY=\"99\"",
+         999, 1, 2, 10000000, 99, {}},
+        {"no shots", "remainingBubble=\"0\" star1=\"10\" star2=\"20\" star3=\"30\" MAXY=\"3\"", 1, 10, 20, 30, 3,
+         {"level 7: remainingBubble 0 outside 1-999, plays with 1"}},
+        {"negative shots", "remainingBubble=\"-1\" star1=\"10\" star2=\"20\" star3=\"30\" MAXY=\"3\"", 1, 10, 20, 30,
+         3, {"remainingBubble -1 outside"}},
+        {"more shots than shown", "remainingBubble=\"100000\" star1=\"10\" star2=\"20\" star3=\"30\" MAXY=\"3\"",
+         999, 10, 20, 30, 3, {"remainingBubble 100000 outside"}},
+        {"the largest int", "remainingBubble=\"2147483647\" star1=\"10\" star2=\"20\" star3=\"30\" MAXY=\"3\"", 999,
+         10, 20, 30, 3, {"remainingBubble 2147483647 outside"}},
+        {"falling stars", "remainingBubble=\"9\" star1=\"300\" star2=\"200\" star3=\"250\" MAXY=\"3\"", 9, 300, 301,
+         302, 3, {"stars 300 200 250 not rising", "plays with 300 301 302"}},
+        {"equal stars", "remainingBubble=\"9\" star1=\"500\" star2=\"500\" star3=\"600\" MAXY=\"3\"", 9, 500, 501,
+         600, 3, {"stars 500 500 600"}},
+        {"stars at the int ends", "remainingBubble=\"9\" star1=\"2147483647\" star2=\"-2147483648\" star3=\"0\" MAXY=\"3\"",
+         9, 9999998, 9999999, 10000000, 3, {"stars 2147483647 -2147483648 0"}},
+        {"everything at once", "remainingBubble=\"0\" star1=\"-5\" star2=\"0\" star3=\"0\" MAXY=\"-5\"", 1, 1, 2, 3, 0,
+         {"remainingBubble 0", "stars -5 0 0", "MAXY -5 outside 0-99"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _log.clear();
+        LevelInfoData d(7);
+        d.load_text((std::string("<level ") + c.header + " >\n" + cell(0, 1, 1)).c_str());
+        EXPECT_EQ(d.remainingBubble, c.shots);
+        EXPECT_EQ(d.star1, c.star1);
+        EXPECT_EQ(d.star2, c.star2);
+        EXPECT_EQ(d.star3, c.star3);
+        EXPECT_EQ(d.maxY, c.maxY);
+        EXPECT_EQ(d.rowCount, c.maxY + 1);
+        if (c.logged.empty()) {
+            EXPECT_TRUE(_log.empty());
+            EXPECT_TRUE(d.boundsNote.empty());
+            continue;
+        }
+        ASSERT_EQ(_log.size(), 1u);
+        EXPECT_EQ(_log[0], "LEVEL: " + d.boundsNote);
+        for (const char* part : c.logged) EXPECT_NE(_log[0].find(part), std::string::npos) << _log[0];
+    }
+    // A record read again from a good file forgets the note.
+    LevelInfoData d(7);
+    d.load_text("remainingBubble=\"0\"");
+    ASSERT_FALSE(d.boundsNote.empty());
+    d.load_text(header(2).c_str());
+    EXPECT_TRUE(d.boundsNote.empty());
 }
 
 TEST_F(LevelFileTest, HeaderLookupEdges) {

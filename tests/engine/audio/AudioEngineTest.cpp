@@ -202,3 +202,33 @@ TEST(SdlAudioBackend, PlaysFromFileBytesOnTheDummyDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table's null backend is what a windowed game without a sound device
+// runs on for hours: it must not remember every call, yet still answer.
+TEST(NullAudioBackendJournal, TableEntryKeepsNoJournalButKeepsState) {
+    std::unique_ptr<engine::AudioBackend> made = engine::kNullAudioBackendEntry.create();
+    auto* quiet = dynamic_cast<NullAudioBackend*>(made.get());
+    ASSERT_NE(quiet, nullptr);
+    NullAudioBackend recording;
+    for (NullAudioBackend* b : {quiet, &recording}) {
+        b->playMusic("m.ogg", true);
+        b->setEffectsVolume(0.5f);
+        const unsigned id = b->playEffect("a.ogg", false, 1.0f, 0.0f, 1.0f);
+        b->playEffect("b.ogg", true, 1.0f, 0.0f, 1.0f);
+        b->stopEffect(id);
+        EXPECT_TRUE(b->isMusicPlaying());
+        EXPECT_EQ(b->currentMusic(), "m.ogg");
+        EXPECT_FLOAT_EQ(b->effectsVolume(), 0.5f);
+        EXPECT_EQ(b->liveEffects().size(), 1u);
+    }
+    EXPECT_TRUE(quiet->calls().empty());
+    EXPECT_EQ(recording.calls().size(), 5u);
+    // One-shot sounds are never stopped by the game: without a journal they
+    // must not pile up as live ones.
+    for (int i = 0; i < 1000; ++i) quiet->playEffect("c.ogg", false, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(quiet->liveEffects().size(), 1u);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "engine/platform/sdl2/SdlGraphics.h"
 #include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
 #include "engine/platform/sdl2/SdlRenderBackends.h"
+#include "engine/render/SoftwareRasterizer.h"
 #include "engine/texture/Image.h"
 #include "engine/texture/Texture2D.h"
 
@@ -259,6 +260,163 @@ TEST(OffscreenBackend, ThreadCountDoesNotChangeThePicture) {
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(lit, one.size() / 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Retained drawing must show exactly what drawing every tile would: frames
+// that move, recolour, re-clip and change a texture's pixels, drawn by a
+// retained rasteriser and by a fresh one each frame, compared pixel by pixel.
+TEST(RetainedRasterizer, EveryFrameMatchesAFullRedraw) {
+    constexpr int kW = 200, kH = 150;
+    Image img(8, 8, Color4B(200, 50, 50, 255));
+    img.fillRect(0, 0, 4, 8, Color4B(20, 200, 90, 128));
+    const std::vector<uint8_t> texA = img.getData();
+    std::vector<uint8_t> texB(texA.rbegin(), texA.rend());
+
+    SoftwareRasterizer retained(2);
+    retained.setRetained(true);
+    std::vector<uint8_t> kept(kW * kH * 4, 0);
+    retained.setTarget(kept.data(), kW, kH, kW * 4);
+    struct Frame {
+        float x;            // the moving quad's left edge, design units
+        bool otherPixels;   // the texture's content changed (a new key)
+        bool clipped;
+        Color4B background;
+    };
+    const Frame frames[] = {
+        {100, false, false, Color4B(5, 5, 5, 255)},    {100, false, false, Color4B(5, 5, 5, 255)},
+        {130.5f, false, false, Color4B(5, 5, 5, 255)}, {130.5f, true, false, Color4B(5, 5, 5, 255)},
+        {130.5f, true, true, Color4B(5, 5, 5, 255)},   {131, true, true, Color4B(9, 5, 5, 255)},
+        {131, true, true, Color4B(9, 5, 5, 255)},
+    };
+    const float sx = kW / 720.0f, sy = kH / 1280.0f;
+    size_t frameIndex = 0;
+    for (const Frame& f : frames) {
+        auto record = [&](SoftwareRasterizer& r) {
+            r.clear(f.background);
+            const uint8_t* tex = f.otherPixels ? texB.data() : texA.data();
+            const uint64_t key = f.otherPixels ? 2 : 1;
+            const Color4B tint(255, 200, 255, 220);
+            const Vertex still[4] = {{{40, 40}, tint, {0, 1}}, {{300, 80}, tint, {1, 1}},
+                                     {{20, 500}, tint, {0, 0}}, {{330, 560}, tint, {1, 0}}};
+            const Vertex moving[4] = {{{f.x, 600}, tint, {0, 1}}, {{f.x + 150, 600}, tint, {1, 1}},
+                                      {{f.x, 900}, tint, {0, 0}}, {{f.x + 150, 900}, tint, {1, 0}}};
+            const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+            const SoftwareRasterizer::ClipRect whole{0, 0, kW, kH};
+            const SoftwareRasterizer::ClipRect part{0, 0, kW, f.clipped ? 60 : kH};
+            r.addTriangles(texA.data(), 8, 8, true, still, idx, 6, BlendFunc::ALPHA_NON_PREMULTIPLIED, whole, sx, sy,
+                           kH, 1);
+            r.addTriangles(tex, 8, 8, true, moving, idx, 6, BlendFunc::ADDITIVE, part, sx, sy, kH, key);
+            r.flush();
+        };
+        record(retained);
+        std::vector<uint8_t> fresh(kW * kH * 4, 0);
+        SoftwareRasterizer once(1);
+        once.setTarget(fresh.data(), kW, kH, kW * 4);
+        record(once);
+        EXPECT_TRUE(kept == fresh) << "frame " << frameIndex;
+        if (frameIndex == 1 || frameIndex == 6) {
+            EXPECT_EQ(retained.lastDrawnTiles(), 0u) << "an unchanged frame draws nothing";
+        }
+        if (frameIndex == 2) {
+            EXPECT_GT(retained.lastDrawnTiles(), 0u);
+            EXPECT_LT(retained.lastDrawnTiles(), retained.tileCount() / 2) << "only the moving quad's tiles";
+        }
+        ++frameIndex;
+    }
+}
+
+// Tiles whose first layers did not change start from a kept copy of them:
+// a still background under a swaying layer, with frames where the background
+// itself changes (new pixels, a new colour), where a layer below the moving
+// one comes and goes, and where the moving one passes over tiles of a row
+// that are and are not restored. Each frame must equal a full redraw.
+TEST(RetainedRasterizer, KeptFirstLayersMatchAFullRedraw) {
+    constexpr int kW = 256, kH = 128;
+    Image img(8, 8, Color4B(200, 50, 50, 255));
+    img.fillRect(0, 0, 4, 8, Color4B(20, 200, 90, 128));
+    const std::vector<uint8_t> texA = img.getData();
+    const std::vector<uint8_t> texB(texA.rbegin(), texA.rend());
+    SoftwareRasterizer retained(3);
+    retained.setRetained(true);
+    std::vector<uint8_t> kept(kW * kH * 4, 0);
+    retained.setTarget(kept.data(), kW, kH, kW * 4);
+    struct Frame {
+        float sway;         // the top layer's shift, pixels
+        bool newBackground; // the background's texture has other pixels
+        bool middle;        // a layer between background and top
+        Color4B clear;
+    };
+    const Frame frames[] = {
+        {0.0f, false, true, Color4B(5, 5, 5, 255)},   {0.3f, false, true, Color4B(5, 5, 5, 255)},
+        {0.6f, false, true, Color4B(5, 5, 5, 255)},   {0.9f, false, false, Color4B(5, 5, 5, 255)},
+        {1.2f, false, false, Color4B(5, 5, 5, 255)},  {1.5f, false, true, Color4B(5, 5, 5, 255)},
+        {1.8f, true, true, Color4B(5, 5, 5, 255)},    {2.1f, true, true, Color4B(5, 5, 5, 255)},
+        {2.4f, true, true, Color4B(9, 5, 5, 255)},    {2.7f, false, true, Color4B(9, 5, 5, 255)},
+        {40.0f, false, true, Color4B(9, 5, 5, 255)},  {40.0f, false, true, Color4B(9, 5, 5, 255)},
+        {80.5f, false, false, Color4B(9, 5, 5, 255)},
+    };
+    const SoftwareRasterizer::ClipRect whole{0, 0, kW, kH};
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    auto quad = [](float x0, float y0, float x1, float y1, Color4B tint, Vertex* v) {
+        v[0] = {{x0, y0}, tint, {0, 1}};
+        v[1] = {{x1, y0}, tint, {1, 1}};
+        v[2] = {{x0, y1}, tint, {0, 0}};
+        v[3] = {{x1, y1}, tint, {1, 0}};
+    };
+    size_t frameIndex = 0;
+    for (const Frame& f : frames) {
+        auto record = [&](SoftwareRasterizer& r) {
+            r.clear(f.clear);
+            Vertex v[4];
+            // Pixel units (scale 1, y up from the picture's height).
+            quad(-3, -5, kW + 7, kH + 2, Color4B(255, 255, 255, 250), v);
+            r.addTriangles(f.newBackground ? texB.data() : texA.data(), 8, 8, true, v, idx, 6,
+                           BlendFunc::ALPHA_NON_PREMULTIPLIED, whole, 1, 1, kH, f.newBackground ? 2 : 1);
+            if (f.middle) {
+                quad(20, 10, 150, 90, Color4B(255, 180, 255, 200), v);
+                r.addTriangles(texA.data(), 8, 8, true, v, idx, 6, BlendFunc::ADDITIVE, whole, 1, 1, kH, 1);
+            }
+            for (int i = 0; i < 3; ++i) {
+                const float x = 10.0f + 70.0f * static_cast<float>(i) + f.sway;
+                quad(x, 30.0f + 10.0f * static_cast<float>(i), x + 45.0f, 70.0f + 25.0f * static_cast<float>(i),
+                     Color4B(255, 255, 200, 230), v);
+                r.addTriangles(texB.data(), 8, 8, true, v, idx, 6, BlendFunc::ALPHA_NON_PREMULTIPLIED, whole, 1, 1,
+                               kH, 2);
+            }
+            r.flush();
+        };
+        record(retained);
+        std::vector<uint8_t> fresh(kW * kH * 4, 0);
+        SoftwareRasterizer once(1);
+        once.setTarget(fresh.data(), kW, kH, kW * 4);
+        record(once);
+        EXPECT_TRUE(kept == fresh) << "frame " << frameIndex;
+        ++frameIndex;
+    }
+}
+
+// A texture that changes while the frame is pending: what was drawn before
+// the change shows the old pixels, what was drawn after it the new ones.
+TEST(RetainedRasterizer, TextureChangingMidFrameKeepsEachDrawsPixels) {
+    auto r = smallPicture();
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    RefPtr<Texture2D> tex = Texture2D::createWithPixels(1, 1, red);
+    for (int frame = 0; frame < 2; ++frame) {
+        tex->updatePixels(1, 1, red);
+        r->beginFrame(Color4B::BLACK);
+        drawQuad(*r, tex.get(), Rect(0, 0, 360, 640), Color4B::WHITE);
+        tex->updatePixels(1, 1, blue);
+        drawQuad(*r, tex.get(), Rect(360, 0, 360, 640), Color4B::WHITE);
+        r->endFrame();
+        EXPECT_EQ(r->readPixel(20, 150), Color4B(255, 0, 0, 255)) << "frame " << frame;
+        EXPECT_EQ(r->readPixel(70, 150), Color4B(0, 0, 255, 255)) << "frame " << frame;
+        EXPECT_EQ(r->readPixel(45, 20), Color4B::BLACK) << "frame " << frame;
+    }
 }
 
 }  // namespace

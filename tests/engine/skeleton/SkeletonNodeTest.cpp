@@ -124,6 +124,106 @@ TEST_F(SkeletonNode, PlaysFromTheEngineClockAndNotifiesListeners) {
 
 namespace {
 
+// Two bones turning and sliding, a slot whose colour and picture change, and
+// an event key; "wave" loops, "hop" runs once.
+const char* kWaveJson = R"({
+  "skeleton": { "spine": "3.7.1" },
+  "bones": [ { "name": "root" }, { "name": "arm", "parent": "root", "x": 10, "rotation": 5 } ],
+  "slots": [ { "name": "back", "bone": "root", "attachment": "box" },
+             { "name": "hand", "bone": "arm", "attachment": "box" } ],
+  "skins": { "default": {
+    "back": { "box": { "width": 4, "height": 2 } },
+    "hand": { "box": { "width": 4, "height": 2 }, "big": { "width": 8, "height": 6 } } } },
+  "events": { "tick": {} },
+  "animations": {
+    "wave": {
+      "bones": { "arm": { "rotate": [ { "time": 0, "angle": 0, "curve": [0.3, 0, 0.6, 1] }, { "time": 0.7, "angle": 80 },
+                                      { "time": 1.3, "angle": -20 } ] } },
+      "slots": { "hand": { "color": [ { "time": 0, "color": "ffffffff" }, { "time": 1.3, "color": "ff8000aa" } ],
+                           "attachment": [ { "time": 0.4, "name": "big" }, { "time": 0.9, "name": "box" } ] } },
+      "events": [ { "time": 0.5, "name": "tick" } ] },
+    "hop": { "bones": { "root": { "translate": [ { "time": 0, "x": 0, "y": 0 }, { "time": 0.6, "x": 12, "y": 30 } ] } },
+             "events": [ { "time": 0.3, "name": "tick" } ] }
+  }
+})";
+
+struct Pose {
+    std::vector<float> numbers;
+    bool operator==(const Pose& o) const { return numbers == o.numbers; }
+};
+
+Pose poseOf(SkeletonAnimation* node) {
+    Pose p;
+    Skeleton* s = node->getSkeleton();
+    for (const std::string_view name : {"root", "arm"}) {
+        const Bone* b = s->findBone(name);
+        p.numbers.insert(p.numbers.end(), {b->worldX, b->worldY, b->a, b->b, b->c, b->d});
+    }
+    for (const std::string_view name : {"back", "hand"}) {
+        const Slot* slot = s->findSlot(name);
+        p.numbers.insert(p.numbers.end(), {slot->color.r, slot->color.g, slot->color.b, slot->color.a,
+                                           slot->getAttachment() ? static_cast<float>(slot->getAttachment()->getName().size()) : -1.0f});
+    }
+    return p;
+}
+
+}  // namespace
+
+// A skeleton nobody sees (a hidden parent, or no renderer drawing) puts its
+// pose off until something looks at it: whenever it is looked at, it shows
+// exactly the pose of one posed every frame, and its events fire on the
+// same frames. The script mixes a second track, lets a one-shot entry end
+// (frames whose pose depends on the one before) and queues another after a
+// delay.
+TEST_F(SkeletonNode, PoseLeftForLaterMatchesOnePosedEveryFrame) {
+    std::string error;
+    auto data = loadJson(kWaveJson, &error);
+    ASSERT_TRUE(data) << error;
+    RecordingRenderBackend renderer;
+    director()->setRenderer(&renderer);
+    SkeletonAnimation* seen = SkeletonAnimation::createWithData(data.get());
+    SkeletonAnimation* unseen = SkeletonAnimation::createWithData(data.get());
+    ASSERT_TRUE(seen && unseen);
+    engine::Node* hidden = engine::Node::create();
+    hidden->setVisible(false);
+    hidden->addChild(unseen);
+    scene()->addChild(seen);
+    scene()->addChild(hidden);
+    std::vector<std::pair<int, int>> events[2];
+    int frame = 0;
+    SkeletonAnimation* both[2] = {seen, unseen};
+    for (int i = 0; i < 2; ++i) {
+        both[i]->setEventListener([&, i](TrackEntry* e, const Event*) { events[i].push_back({frame, e->getTrackIndex()}); });
+        both[i]->setAnimation(0, "wave", true);
+    }
+    for (frame = 1; frame <= 240; ++frame) {
+        for (SkeletonAnimation* node : both) {
+            if (frame == 20) node->setAnimation(1, "hop", false)->setAlpha(0.5f);
+            if (frame == 90) node->setAnimation(0, "hop", false);
+            if (frame == 150) node->addAnimation(0, "wave", true, 0.4f);
+        }
+        // Seen now and then too: a seen update must start from the pose
+        // that was put off, unless it starts over the setup pose anyway.
+        hidden->setVisible(frame % 4 == 0 && frame < 200);
+        step(1);
+        // Looked at now and then, so that several frames go by unposed.
+        if (frame % 10 == 0) {
+            EXPECT_TRUE(poseOf(unseen) == poseOf(seen)) << "frame " << frame;
+        }
+        if (frame == 200) director()->setRenderer(nullptr);  // nothing draws: both put it off
+    }
+    EXPECT_TRUE(poseOf(unseen) == poseOf(seen));
+    EXPECT_EQ(events[1], events[0]);
+    EXPECT_GE(events[0].size(), 4u);
+    hidden->setVisible(true);
+    director()->setRenderer(&renderer);
+    step(1);
+    EXPECT_TRUE(poseOf(unseen) == poseOf(seen));
+    director()->setRenderer(nullptr);
+}
+
+namespace {
+
 class TrackedNode : public SkeletonAnimation {
 public:
     static TrackedNode* create(const SkeletonData* data, bool* destroyed) {
