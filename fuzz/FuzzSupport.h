@@ -161,6 +161,22 @@ inline engine::Scene* startScene() {
     return scene;
 }
 
+// Steps the running scene `frames` frames and draws only the ones listed:
+// every frame moves what the input made, while drawing each through the
+// software rasterizer cost more than the rest of an input together.
+template <size_t N>
+void stepDrawingSome(const int frames, const int (&drawnFrames)[N]) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Renderer* renderer = director->getRenderer();
+    for (int frame = 0; frame < frames; ++frame) {
+        bool drawn = false;
+        for (const int d : drawnFrames) drawn = drawn || d == frame;
+        director->setRenderer(drawn ? renderer : nullptr);
+        director->mainLoop(static_cast<float>(director->getAnimationInterval()));
+    }
+    director->setRenderer(renderer);
+}
+
 // Ends what startScene began: the Director and every node.
 inline void stopScene() {
     engine::Director::destroyInstance();

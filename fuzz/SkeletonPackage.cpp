@@ -29,18 +29,6 @@ constexpr int kMaxAnimations = 8;
 constexpr int kFrames = 120;
 constexpr int kDrawnFrames[] = {0, 1, 60, 119};
 
-void stepDrawingSome() {
-    engine::Director* director = engine::Director::getInstance();
-    engine::Renderer* renderer = director->getRenderer();
-    for (int frame = 0; frame < kFrames; ++frame) {
-        bool drawn = false;
-        for (const int d : kDrawnFrames) drawn = drawn || d == frame;
-        director->setRenderer(drawn ? renderer : nullptr);
-        director->mainLoop(static_cast<float>(director->getAnimationInterval()));
-    }
-    director->setRenderer(renderer);
-}
-
 // The atlas text of a package, or empty when its length does not fit.
 std::string atlasTextOf(std::string_view package) {
     if (package.size() < 4) return std::string();
@@ -81,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene->addChild(CacheHelper::createShowOnceSpineEffect(kName, i));
         scene->addChild(CacheHelper::createOpToNormalSpineEffect(kName, i, i + 1));
     }
-    stepDrawingSome();
+    fuzz::stepDrawingSome(kFrames, kDrawnFrames);
     fuzz::stopScene();
     ResourceDataCache::destoryInstance();
     fuzz::dropCaches();

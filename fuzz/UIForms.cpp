@@ -27,18 +27,6 @@ constexpr int kMaxBlocks = 24;
 constexpr int kFrames = 90;
 constexpr int kDrawnFrames[] = {0, 1, 45, 89};
 
-void stepDrawingSome() {
-    engine::Director* director = engine::Director::getInstance();
-    engine::Renderer* renderer = director->getRenderer();
-    for (int frame = 0; frame < kFrames; ++frame) {
-        bool drawn = false;
-        for (const int d : kDrawnFrames) drawn = drawn || d == frame;
-        director->setRenderer(drawn ? renderer : nullptr);
-        director->mainLoop(static_cast<float>(director->getAnimationInterval()));
-    }
-    director->setRenderer(renderer);
-}
-
 // The first class name stored in the form file, or empty.
 std::string firstClassName(std::string_view form) {
     if (form.size() < 4) return std::string();
@@ -79,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // Players move on, openings hand over to their normal action.
-    stepDrawingSome();
+    fuzz::stepDrawingSome(kFrames, kDrawnFrames);
     fuzz::stopScene();
     UIData::destoryInstance();
     ScenesHelper::destoryInstance();
