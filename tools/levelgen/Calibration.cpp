@@ -298,6 +298,19 @@ int firstTune(const int level, const CurveParams& curve, const CalibrationRule& 
     return std::clamp(static_cast<int>(std::lround(steps)), 0, rule.firstTuneMost);
 }
 
+bool wantsMoreAverageRuns(const LevelDecision& d, const SkillRuns& average, const CalibrationRule& rule) {
+    if (d.strongShotCount < 0 || average.runs <= 0 || average.runs >= rule.moreRunsUpTo) return false;
+    if (d.verdict == Verdict::RedrawStrong) return false;
+    // A board redrawn for its quick wins is redrawn whatever its rate.
+    if (d.verdict == Verdict::RedrawHarder && d.averageRate <= d.averageTarget + rule.averageTolerance) return false;
+    // The error of a rate near 0 or 1 is not 0: a few runs more or less
+    // than measured is still likely.
+    const double p = std::clamp(d.averageRate, 0.05, 0.95);
+    const double error = std::sqrt(p * (1.0 - p) / average.runs);
+    const double gap = std::fabs(d.averageRate - d.averageTarget);
+    return std::fabs(gap - rule.averageTolerance) < rule.moreRunsSigmas * error;
+}
+
 void starsFromScores(const std::vector<int>& strong, const std::vector<int>& average, const int lowestWin,
                      const CalibrationRule& rule, int out[3]) {
     const int step = std::max(1, rule.round);

@@ -76,6 +76,11 @@ struct CalibrationRule {
     // the target: the rest of the band is left to the sampling of the
     // verification seeds.
     double averageTolerance = 0.08;
+    // A rate measured this many standard errors or fewer from that edge
+    // could lie on either side of it: the level gets more average runs
+    // (on other calibration seeds) before it is decided, up to this many.
+    double moreRunsSigmas = 1.5;
+    int moreRunsUpTo = 300;
     // A generated level the weak player wins within quickShots shots in
     // this share of its runs is too quick: it is drawn harder.
     int quickShots = 3;
@@ -175,6 +180,11 @@ struct LevelDecision {
 LevelDecision decideLevel(int level, const LevelCalibration& current, const SkillRuns& strong,
                           const SkillRuns& average, const SkillRuns& weak, const CurveParams& curve,
                           const CalibrationRule& rule, bool handMade);
+
+// Whether the average player's rate on a level lies so near the edge of
+// what the rule keeps that more runs should decide it (`d` decided from the
+// strong and the average runs alone).
+bool wantsMoreAverageRuns(const LevelDecision& d, const SkillRuns& average, const CalibrationRule& rule);
 
 // Star thresholds from the winning scores of the strong and the average
 // player (and the lowest of any skill): strictly rising.

@@ -5,8 +5,8 @@
 //
 //   levelcal init     --sources DIR --table FILE --levels LIST --out FILE
 //   levelcal budget   --sources DIR --table FILE --levels LIST --phase strong --out FILE
-//   levelcal budget   --sources DIR --table FILE --phase average|weak --jobs FILE... --results DIR
-//                     --out FILE --levels-out FILE [--final]
+//   levelcal budget   --sources DIR --table FILE --phase average|average-more|weak --jobs FILE...
+//                     --results DIR --out FILE --levels-out FILE [--final]
 //   levelcal plan     --levels LIST --skill S --runs N --seed B --bundle NAME --table FILE --sources DIR
 //                     --id PREFIX --slots N --out FILE
 //   levelcal jobs     --jobs FILE --results DIR         (prints the jobs still to run; drops broken tables)
@@ -64,8 +64,8 @@ int usage() {
     std::fputs(
         "usage: levelcal init     --sources DIR --table FILE --levels LIST --out FILE\n"
         "       levelcal budget   --sources DIR --table FILE --levels LIST --phase strong --out FILE\n"
-        "       levelcal budget   --sources DIR --table FILE --phase average|weak --jobs FILE --results DIR\n"
-        "                         --out FILE --levels-out FILE\n"
+        "       levelcal budget   --sources DIR --table FILE --phase average|average-more|weak --jobs FILE\n"
+        "                         --results DIR --out FILE --levels-out FILE\n"
         "       levelcal plan     --levels LIST --skill S --runs N --seed B --bundle NAME --table FILE\n"
         "                         --sources DIR --id PREFIX --slots N --out FILE\n"
         "       levelcal jobs     --jobs FILE --results DIR\n"
@@ -360,6 +360,35 @@ int budget(const Options& o) {
             }
             LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
             e.shots = o.phase == "average" ? levelgen::averageBudget(count, rule) : levelgen::weakBudget(count, rule);
+            std::fill(e.stars, e.stars + 3, 0);
+            measuring.levels[level] = e;
+            chosen.push_back(level);
+        }
+        std::string list;
+        for (const int level : chosen) list += std::to_string(level) + "\n";
+        if (!writeFile(o.levelsOut, list)) return fail("cannot write " + o.levelsOut);
+    } else if (o.phase == "average-more") {
+        // More average runs, with the same shots, for the levels whose
+        // measured rate lies too near the edge of what is kept to tell.
+        std::vector<JobSpec> jobs;
+        std::vector<RunRecord> runs;
+        if (o.results.empty() || o.levelsOut.empty()) return usage();
+        if (!loadJobs(o.jobs, jobs, error) || !loadResults(o, jobs, runs, error)) return fail(error);
+        std::map<int, std::vector<const RunRecord*>> strongOf, averageOf;
+        for (const RunRecord& r : runs) {
+            if (r.skill == "strong") strongOf[r.level].push_back(&r);
+            if (r.skill == "average") averageOf[r.level].push_back(&r);
+        }
+        for (const auto& [level, list] : averageOf) {
+            if (!strongOf.count(level)) continue;
+            const levelgen::SkillRuns strong = levelgen::collectSkill(strongOf.at(level), rule);
+            const levelgen::SkillRuns average = levelgen::collectSkill(list, rule);
+            const bool hand = sources.hand.count(level) > 0;
+            LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
+            const levelgen::LevelDecision d =
+                levelgen::decideLevel(level, e, strong, average, levelgen::SkillRuns(), sources.curve, rule, hand);
+            if (!levelgen::wantsMoreAverageRuns(d, average, rule)) continue;
+            e.shots = list.front()->shotsGiven;
             std::fill(e.stars, e.stars + 3, 0);
             measuring.levels[level] = e;
             chosen.push_back(level);
