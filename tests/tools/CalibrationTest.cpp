@@ -289,21 +289,68 @@ TEST(CalibrationJobs, JobsOfAboutEqualCostHoldEveryLevelOnce) {
 // The seeds that judge the levels never set them: the calibration's and the
 // verification's bases (as the scripts name them) give disjoint seeds over
 // every level and run either plays.
+// More average runs go to a level whose rate could lie on either side of
+// what the rule keeps, and to no other.
+TEST(Calibration, MoreAverageRunsGoWhereTheRateIsTooNearTheEdgeToTell) {
+    const levelgen::CurveParams curve = shippedCurve();
+    const CalibrationRule rule;
+    const int level = 1209;
+    const double target = curve.winRates.averageTarget(level);
+    const SkillRuns strong = runsOf(spread(8, 20, 100));
+    // `wins` of `runs` won within the fewest shots allowed: the rate is the
+    // same with any count.
+    const auto average = [](const int wins, const int runs) {
+        std::vector<int> needed(static_cast<std::size_t>(runs), -1);
+        std::fill(needed.begin(), needed.begin() + wins, 5);
+        return runsOf(needed);
+    };
+    const auto winsAt = [&](const double rate, const int runs) { return static_cast<int>(std::lround(rate * runs)); };
+    struct Case {
+        const char* name;
+        SkillRuns strong, average;
+        bool more;
+    };
+    const std::vector<Case> cases = {
+        {"on the target", strong, average(winsAt(target, 100), 100), false},
+        {"at the edge of what is kept, above", strong, average(winsAt(target + rule.averageTolerance, 100), 100), true},
+        {"at the edge of what is kept, below", strong, average(winsAt(target - rule.averageTolerance, 100), 100), true},
+        {"at the edge with the most runs already", strong,
+         average(winsAt(target + rule.averageTolerance, rule.moreRunsUpTo), rule.moreRunsUpTo), false},
+        {"far too easy: redrawn anyway", strong, average(100, 100), false},
+        {"a board the strong player lost a run of", runsOf({10, -1, 9}), average(winsAt(target + 0.08, 100), 100),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const levelgen::LevelDecision d =
+            levelgen::decideLevel(level, entry(0, 0, 0, 0, 3, 1), c.strong, c.average, SkillRuns(), curve, rule, false);
+        EXPECT_EQ(levelgen::wantsMoreAverageRuns(d, c.average, rule), c.more)
+            << "rate " << d.averageRate << ", target " << target << ", runs " << c.average.runs;
+    }
+}
+
 TEST(CalibrationJobs, VerificationSeedsAreNeverCalibrationSeeds) {
-    const auto baseOf = [](const char* script) {
+    const auto baseOf = [](const char* script, const char* name) {
         const std::string text = readText(std::string(BUBBLES_SOURCE_DIR) + "/scripts/" + script);
         std::smatch m;
-        EXPECT_TRUE(std::regex_search(text, m, std::regex("\\nseed=([0-9]+)\\n"))) << script;
+        EXPECT_TRUE(std::regex_search(text, m, std::regex(std::string("\\n") + name + "=([0-9]+)\\n")))
+            << script << " " << name;
         return m.empty() ? -1L : std::stol(m[1]);
     };
-    const long calibration = baseOf("calibrate");
-    const long verification = baseOf("level-check");
-    ASSERT_GE(calibration, 0);
+    // The calibration's two sets (the second for the more runs near a band
+    // edge) and the verification's.
+    const long first = baseOf("calibrate", "seed");
+    const long second = baseOf("calibrate", "more_seed");
+    const long verification = baseOf("level-check", "seed");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
     ASSERT_GE(verification, 0);
-    ASSERT_NE(calibration, verification);
     std::set<long> used;
     for (int level = 1; level <= 1700; ++level)
-        for (int run = 0; run < 1000; ++run) used.insert(levelgen::batchSeed(calibration, level, run));
+        for (int run = 0; run < 1000; ++run) used.insert(levelgen::batchSeed(first, level, run));
+    for (int level = 1; level <= 1700; ++level)
+        for (int run = 0; run < 1000; ++run)
+            ASSERT_TRUE(used.insert(levelgen::batchSeed(second, level, run)).second) << level << " " << run;
     for (int level = 1; level <= 1700; ++level)
         for (int run = 0; run < 1000; ++run)
             ASSERT_FALSE(used.count(levelgen::batchSeed(verification, level, run))) << level << " " << run;
