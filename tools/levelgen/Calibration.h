@@ -94,7 +94,7 @@ struct CalibrationRule {
     // share of the lowest one of any skill; star 3 at the lower of these
     // quantiles of the strong and the average player's scores; star 2
     // halfway between.
-    double star1Share = 0.8;
+    double star1Share = 0.6;
     double star3StrongQuantile = 0.35;
     double star3AverageQuantile = 0.75;
     int round = 50;
