@@ -106,6 +106,24 @@ void deliverGifts(Board& board, const board_outcome::Outcome& outcome) {
         if (e.step == Step::GiftFlight) board.giftArrived(e.value, e.amount);
 }
 
+// The most shots one landing (or a turn's countdown) can take away on this
+// board. Near the end the look-ahead sees such a loss cut short by the shots
+// left, so the same decisions need that many shots in hand.
+int mostShotsTaken(const LevelInfoData& level, const int usedRows) {
+    int most = 0;
+    const int last = std::min(usedRows + 4, level_file::kRows - 1);
+    for (int row = 0; row <= last; ++row)
+        for (int column = 0; column < grid::kBoardColumns; ++column) {
+            const LevelCell& cell = level.cells[row][column];
+            if (!cell.occupied) continue;
+            if (cell.normalBubbleSubType == 76) return 5;
+            if (cell.normalBubbleSubType == 14 || cell.typeID == bubble_kind::kCountdownKind ||
+                cell.typeID == bubble_kind::kIceKind)
+                most = 3;
+        }
+    return most;
+}
+
 bool wantsLateSettling(const board_outcome::Outcome& outcome) {
     for (const Event& e : outcome.events)
         if (e.step == Step::SettleLater) return true;
@@ -148,6 +166,11 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
         const Decision decision = source.next(board);
         ++frame;
         if (decision.kind == Decision::Kind::None) break;
+        // Every decision was taken with this many shots in hand; with fewer
+        // than the most a landing can take away, plus the shot itself, the
+        // look-ahead would have valued the landings otherwise.
+        run.shotsNeeded = std::max(run.shotsNeeded, board.startShots - board.shotsLeft + 1 +
+                                                        mostShotsTaken(board.level(), board.usedRows));
         if (decision.kind == Decision::Kind::Arm) {
             PropSlot& slot = board.prop(decision.left);
             if (!board.prop(!decision.left).armed && slot.type >= 0 && slot.count >= 1) {
@@ -161,6 +184,9 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
         }
         if (decision.kind == Decision::Kind::Swap) {
             if (board.shotsLeft > 1 && !board.leftProp.armed && !board.rightProp.armed) {
+                // A swap needs a shot to spare: with one shot fewer the same
+                // decision could not have been made.
+                run.shotsNeeded = std::max(run.shotsNeeded, board.startShots - board.shotsLeft + 2);
                 board.swapShooterKinds();
                 frame += kSwapFrames;
             }
@@ -171,6 +197,7 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
         if (decision.touch.y <= launch.y + kAimMargin || angle < shot_flight::kMinFireAngle ||
             angle >= shot_flight::kMaxFireAngle)
             continue;
+        run.shotsNeeded = std::max(run.shotsNeeded, board.startShots - board.shotsLeft + 1);
         board.fire();
         frame += kFireToFlight;
         board.usePropShots();
@@ -217,6 +244,7 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
         if (onTurn) onTurn(board);
         if (board.levelResult == 1) {
             run.result = "won";
+            run.playScore = score;
             score += kVolleyPoints * board.shotsLeft;
             decided = true;
         } else if (board.levelResult == -1) {
@@ -229,6 +257,11 @@ RunResult simulate(const LevelInfoData& input, const int levelNumber, const SimO
     run.score = score;
     run.freedTargets = board.freedTargets;
     run.stars = run.result == "won" ? starsFor(*record, score) : 0;
+    if (run.result != "won") {
+        run.shotsNeeded = 0;
+        run.playScore = score;
+        run.lossReason = board.deathStruck ? 3 : board.lossReason();
+    }
     run.frames = frame;
     return run;
 }

@@ -29,6 +29,15 @@ struct RunResult {
     int targets = 0;
     int freedTargets = 0;
     long long frames = 0;  // game frames the run took, as the game would count them
+    // The fewest start shots with which the same decisions win the same way
+    // (0 for a run not won): at every decision one more than the shots used
+    // up by then, two more before a swap, and as many more as a landing or a
+    // countdown on the board can take away. With more shots a run plays
+    // alike (the autoplayer looks at the shots left only through these), so
+    // one run with plenty of shots tells the result for every smaller count.
+    int shotsNeeded = 0;
+    int playScore = 0;   // the score before the bonus volley
+    int lossReason = 0;  // a lost run: 1 out of shots, 2 too few targets left, 3 a death bubble
 };
 
 // Where the decisions come from: the autoplayer, or a list of recorded ones.

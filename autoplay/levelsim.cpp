@@ -6,6 +6,7 @@
 //   levelsim --level-file FILE --level N ...      a level file of one's own
 //   levelsim --script RECORDED.txt                the decisions of a --record file
 //   levelsim --assets DIR                         default: "assets" next to the program
+//   levelsim --level-dir DIR ...                  level files from DIR instead of the assets' map_data
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,8 +47,13 @@ struct Options {
     std::string report;
     std::string assets;
     std::string levelFile;
+    std::string levelDir;
     std::string script;
     bool quiet = false;
+    // After a lost run of a level, its remaining runs with that skill are
+    // only listed ("skipped"): a calibration that redraws any board the
+    // strong player loses need not play them.
+    bool stopOnLoss = false;
 };
 
 const char* kUsage =
@@ -55,13 +61,15 @@ const char* kUsage =
     "  --levels A-B,C     levels to play, in order\n"
     "  --level N          one level\n"
     "  --level-file FILE  play FILE (a level file) as the level given by --level\n"
+    "  --level-dir DIR    read the level files (Level_<chapter>_<index>.txt) from DIR\n"
     "  --script FILE      the decisions of a session recorded with bubbles --record\n"
     "  --skill S[,S...]   strong, average or weak (default strong)\n"
     "  --runs N           seeded runs per level and skill (default 1)\n"
     "  --seed S           the base seed (default 1; a script brings its own)\n"
     "  --report FILE      the run table (CSV); default: standard output\n"
     "  --assets DIR       the generated assets (default: assets next to the program)\n"
-    "  --quiet            no progress lines\n";
+    "  --quiet            no progress lines\n"
+    "  --stop-on-loss     after a lost run, list a level's remaining runs with that skill as skipped\n";
 
 using number_text::toLong;
 
@@ -112,10 +120,14 @@ bool parseArgs(const int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.assets)) return false;
         } else if (arg == "--level-file") {
             if (!value(o.levelFile)) return false;
+        } else if (arg == "--level-dir") {
+            if (!value(o.levelDir)) return false;
         } else if (arg == "--script") {
             if (!value(o.script)) return false;
         } else if (arg == "--quiet") {
             o.quiet = true;
+        } else if (arg == "--stop-on-loss") {
+            o.stopOnLoss = true;
         } else {
             error = "unknown argument [" + arg + "]";
             return false;
@@ -127,6 +139,14 @@ bool parseArgs(const int argc, char** argv, Options& o, std::string& error) {
     }
     if (!o.levelFile.empty() && o.levels.size() != 1) {
         error = "--level-file plays one level: give it with --level N";
+        return false;
+    }
+    if (!o.levelFile.empty() && !o.levelDir.empty()) {
+        error = "--level-file and --level-dir exclude each other";
+        return false;
+    }
+    if (!o.levelDir.empty() && !fs::is_directory(o.levelDir)) {
+        error = "--level-dir: [" + o.levelDir + "] is not a folder";
         return false;
     }
     if (o.skills.empty()) o.skills.push_back("strong");
@@ -244,7 +264,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(report,
                  "level,skill,run,seed,result,shots_given,shots_fired,shots_left,score,stars,star1,star2,star3,"
-                 "targets,freed_targets,frames\n");
+                 "targets,freed_targets,frames,shots_needed,play_score,loss_reason\n");
 
     const bool batch = options.levels.size() > 1 || options.runs > 1 || options.skills.size() > 1;
     const auto started = std::chrono::steady_clock::now();
@@ -255,9 +275,13 @@ int main(int argc, char** argv) {
         const int level = options.levels[li];
         auto record = std::make_unique<LevelInfoData>(level);
         bool loaded = false;
-        if (!options.levelFile.empty()) {
+        if (!options.levelFile.empty() || !options.levelDir.empty()) {
+            const std::string path =
+                !options.levelFile.empty()
+                    ? options.levelFile
+                    : (fs::path(options.levelDir) / fs::path(level_file::fileName(level)).filename()).string();
             std::string text;
-            if (!readSmallFile(options.levelFile, text, error)) {
+            if (!readSmallFile(path, text, error)) {
                 std::fprintf(stderr, "levelsim: %s\n", error.c_str());
                 return 2;
             }
@@ -280,8 +304,15 @@ int main(int argc, char** argv) {
         for (const std::string& skillName : options.skills) {
             autoplay::Skill skill;
             autoplay::skillByName(skillName, skill);
+            bool lost = false;
             for (int run = 0; run < options.runs; ++run) {
                 const long seed = batch ? runSeed(options.seed, level, run) : options.seed;
+                if (lost) {
+                    std::fprintf(report, "%d,%s,%d,%ld,skipped,%d,0,0,0,0,%d,%d,%d,%d,0,0,0,0,0\n", level,
+                                 skillName.c_str(), run, seed, record->remainingBubble, record->star1, record->star2,
+                                 record->star3, record->targetCount);
+                    continue;
+                }
                 autoplay::SimOptions sim;
                 sim.seed = seed;
                 sim.screen = autoplay::headlessScreen(rope);
@@ -292,9 +323,13 @@ int main(int argc, char** argv) {
                 const autoplay::RunResult r = autoplay::simulate(*record, level, sim, source);
                 ++plays;
                 undecided = undecided || r.result == "timeout";
-                std::fprintf(report, "%d,%s,%d,%ld,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%lld\n", level, skillName.c_str(),
-                             run, seed, r.result.c_str(), r.shotsGiven, r.shotsFired, r.shotsLeft, r.score, r.stars,
-                             record->star1, record->star2, record->star3, r.targets, r.freedTargets, r.frames);
+                lost = options.stopOnLoss && r.result != "won";
+                std::fprintf(report, "%d,%s,%d,%ld,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%lld,%d,%d,%d\n", level,
+                             skillName.c_str(), run, seed, r.result.c_str(), r.shotsGiven, r.shotsFired, r.shotsLeft,
+                             r.score, r.stars, record->star1, record->star2, record->star3, r.targets, r.freedTargets,
+                             r.frames, r.shotsNeeded, r.playScore, r.lossReason);
+                // Whole rows as they come, so a long batch can be followed.
+                if (report != stdout) std::fflush(report);
                 const auto now = std::chrono::steady_clock::now();
                 if (!options.quiet && std::chrono::duration<double>(now - lastProgress).count() >= 3.0) {
                     lastProgress = now;

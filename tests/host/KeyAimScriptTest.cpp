@@ -15,7 +15,7 @@ using namespace program_run;
 struct Look {
     int frame;
     const char* what;
-    int shotsLeft;
+    int shotsFired;  // shots fired so far
     double aimAngle;  // < 0: not checked
     bool lineShown;
     const char* topPage;
@@ -41,17 +41,19 @@ TEST(KeyAimScript, KeysAndTheStickAimWithTheLineShowingAndFireOnlyWhenAsked) {
                   "1100 key 26\n1110 back\n";   // aiming, then the pause dialog
     }
     const Look looks[] = {
-        {699, "before any key", 20, 270.0, false, "GameLayerPage"},
-        {700, "after Left", 20, 268.0, true, "GameLayerPage"},
-        {721, "swapping", 20, -1, false, "GameLayerPage"},
-        {760, "swapped", 20, 268.0, true, "GameLayerPage"},
-        {802, "after Shift+Right", 20, 268.5, true, "GameLayerPage"},
-        {811, "after Up", 19, 268.5, false, "GameLayerPage"},
-        {961, "after the stick", 19, 283.5, true, "GameLayerPage"},
-        {971, "after Enter", 18, 283.5, false, "GameLayerPage"},
-        {1101, "aiming again", 18, 281.5, true, "GameLayerPage"},
-        {1111, "paused", 18, 281.5, false, "PausePage"},
+        {699, "before any key", 0, 270.0, false, "GameLayerPage"},
+        {700, "after Left", 0, 268.0, true, "GameLayerPage"},
+        {721, "swapping", 0, -1, false, "GameLayerPage"},
+        {760, "swapped", 0, 268.0, true, "GameLayerPage"},
+        {802, "after Shift+Right", 0, 268.5, true, "GameLayerPage"},
+        {811, "after Up", 1, 268.5, false, "GameLayerPage"},
+        {961, "after the stick", 1, 283.5, true, "GameLayerPage"},
+        {971, "after Enter", 2, 283.5, false, "GameLayerPage"},
+        {1101, "aiming again", 2, 281.5, true, "GameLayerPage"},
+        {1111, "paused", 2, 281.5, false, "PausePage"},
     };
+    const int shots = shippedShots(1);
+    ASSERT_GE(shots, 3) << "level 1 starts with " << shots << " shots";
     for (const Look& look : looks) run.dumps.push_back({look.frame, std::to_string(look.frame) + ".json"});
     ASSERT_EQ(exitCodeOf(run.command()), 0) << readText(run.dir / "log.txt");
 
@@ -60,7 +62,7 @@ TEST(KeyAimScript, KeysAndTheStickAimWithTheLineShowingAndFireOnlyWhenAsked) {
         const nlohmann::json dump = readDump(run.dir / (std::to_string(look.frame) + ".json"));
         ASSERT_TRUE(dump.is_object());
         EXPECT_EQ(pagesOf(dump).back(), look.topPage);
-        EXPECT_EQ(dump["shotsLeft"], look.shotsLeft);
+        EXPECT_EQ(dump["shotsLeft"], shots - look.shotsFired);
         if (look.aimAngle >= 0) {
             EXPECT_NEAR(dump["aimAngle"].get<double>(), look.aimAngle, 1e-3);
         }

@@ -64,6 +64,19 @@ inline std::string readText(const fs::path& path) {
 // A state dump; discarded when it is missing or malformed.
 inline nlohmann::json readDump(const fs::path& path) { return nlohmann::json::parse(readText(path), nullptr, false); }
 
+// The shots a shipped level starts with (its header's remainingBubble), -1
+// when its file is missing or has none: the calibration sets them, so a
+// test that counts shots down starts from the file, not from a number.
+inline int shippedShots(const int level) {
+    const int chapter = (level + 9) / 10, index = level % 10 == 0 ? 10 : level % 10;
+    const std::string text = readText(fs::path(BUBBLES_ASSET_ROOT) / "map_data" /
+                                      ("Level_" + std::to_string(chapter) + "_" + std::to_string(index) + ".txt"));
+    const std::string key = "remainingBubble=\"";
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) return -1;
+    return std::atoi(text.c_str() + at + key.size());
+}
+
 // The names of the pages open in a dump, bottom first; none for a dump
 // without a page list.
 inline std::vector<std::string> pagesOf(const nlohmann::json& dump) {

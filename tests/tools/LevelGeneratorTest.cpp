@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/FileUtils.h"
 #include "game/LevelInfoData.h"
 #include "levelgen/BoardCheck.h"
 #include "levelgen/LevelGenerator.h"
@@ -145,7 +146,24 @@ TEST_F(GeneratedLevels, SpecialKindsAppearFromTheirFirstLevel) {
         EXPECT_GE(firstSeen[kind], from);
         EXPECT_LT(firstSeen[kind], from + s_sources.curve.spotlightLevels);
     }
-    EXPECT_GT(tallest, 60);  // the late curve reaches boards far taller than the screen
+    EXPECT_GT(tallest, 20);  // the late curve reaches boards that scroll, twice the rows on screen
+}
+
+// No shot of the fan stops more than a few rows above the lowest row the
+// player sees, on any generated board: a deep gap would let it stick in rows
+// above the screen. (The hand-made boards teach with their gaps, and all of
+// their rows are on screen.)
+TEST_F(GeneratedLevels, NoShotOfTheFanFliesDeepIntoAGeneratedBoard) {
+    int worst = 0;
+    for (int level = 1; level <= 1700; ++level) {
+        if (s_sources.hand.count(level)) continue;
+        const levelgen::ReachReport reach = levelgen::measureReach(*parsed(level), levelgen::kReachStepDeg);
+        worst = std::max(worst, reach.rowsAbove());
+        EXPECT_TRUE(reach.tooHigh.empty()) << "level " << level << ": a shot at " << reach.highest.angleDeg
+                                           << " degrees stops " << reach.rowsAbove() << " rows above the lowest row";
+        if (!reach.tooHigh.empty()) break;
+    }
+    EXPECT_LE(worst, levelgen::kMostRowsAboveBottom);
 }
 
 TEST_F(GeneratedLevels, CurveGrowsHarder) {
@@ -167,6 +185,42 @@ TEST_F(GeneratedLevels, CurveGrowsHarder) {
     EXPECT_LT(average(11, 60, colours), average(1500, 1700, colours));
     EXPECT_LT(average(11, 60, rows), average(1500, 1700, rows));
     EXPECT_LT(average(11, 60, targets), average(1500, 1700, targets));
+}
+
+// The check itself: a board with a deep gap lets shots in, the same board
+// with the gap closed does not; the rope it flies under is the shipped one.
+TEST(ReachCheck, AGapInTheBoardLetsShotsFlyHigh) {
+    auto board = std::make_unique<LevelInfoData>(1);
+    const auto fill = [&](const bool gap) {
+        *board = LevelInfoData(1);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 11; ++c) {
+                if (gap && r >= 2 && c >= 4 && c <= 6) continue;
+                board->cells[r][c].occupied = true;
+                board->cells[r][c].typeID = 1;
+            }
+        board->rowCount = 10;
+        board->maxY = 9;
+    };
+    fill(true);
+    const levelgen::ReachReport open = levelgen::measureReach(*board, levelgen::kReachStepDeg);
+    EXPECT_EQ(open.lowestRow, 9);
+    EXPECT_FALSE(open.tooHigh.empty());
+    EXPECT_LE(open.highest.row, 3);
+    EXPECT_GT(open.highest.angleDeg, 250.0f);
+    EXPECT_LT(open.highest.angleDeg, 290.0f);
+    fill(false);
+    const levelgen::ReachReport closed = levelgen::measureReach(*board, levelgen::kReachStepDeg);
+    EXPECT_TRUE(closed.tooHigh.empty());
+    EXPECT_EQ(closed.rowsAbove(), -1) << "shots land below the full bottom row";
+    EXPECT_EQ(closed.flights, 1401);
+
+    const std::string png = engine::FileUtils::getInstance()->getStringFromFile(
+        std::string(BUBBLES_ASSET_ROOT) + "/img/sehngzi.png");
+    ASSERT_GE(png.size(), 24u);
+    const auto byte = [&](const std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(png[i])); };
+    EXPECT_EQ(static_cast<float>((byte(20) << 24) | (byte(21) << 16) | (byte(22) << 8) | byte(23)),
+              levelgen::kRopePictureHeight);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "levelgen/BoardCheck.h"
 
+#include <algorithm>
 #include <deque>
+#include <map>
+#include <memory>
 #include <utility>
 
+#include "base/Rand48.h"
+#include "game/Board.h"
 #include "game/GridGeometry.h"
 #include "game/LevelInfoData.h"
+#include "game/ShotFlight.h"
 #include "levelgen/LevelDesign.h"
 
 namespace levelgen {
@@ -108,6 +114,51 @@ std::vector<std::string> findProblems(const LevelInfoData& level) {
     if (targets != level.targetCount) problems.push_back("targets on the board differ from the target count");
     for (const std::string& cell : findLooseCells(level)) problems.push_back("loose cell " + cell);
     return problems;
+}
+
+ReachReport measureReach(const LevelInfoData& input, const float stepDeg) {
+    ReachReport report;
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < grid::kBoardColumns; ++col)
+            if (occupied(input, row, col)) report.lowestRow = row;
+    if (stepDeg <= 0.0f) return report;
+    // The board as a headless run builds it: the design screen at scale 1.
+    BoardScreen screen;
+    screen.ropeHeight = kRopePictureHeight;
+    screen.hasRope = true;
+    auto base = std::make_unique<LevelInfoData>(input);
+    TAVO_GAME_LIB::Rand48 random(1);
+    Board board(base.get(), random, false, false);
+    board.build(screen);
+    // Each flight flies on a copy, so what one breaks the next still meets.
+    auto work = std::make_unique<LevelInfoData>(input);
+    TAVO_GAME_LIB::Rand48 workRandom(1);
+    Board flying(board, *work, workRandom);
+    std::map<std::pair<int, int>, float> high;
+    constexpr float kFrameSec = 1.0f / 60.0f;
+    constexpr int kMaxFrames = 600;
+    const int steps = static_cast<int>((shot_flight::kMaxFireAngle - shot_flight::kMinFireAngle) / stepDeg);
+    for (int i = 0; i <= steps; ++i) {
+        const float angle = std::min(shot_flight::kMinFireAngle + stepDeg * static_cast<float>(i),
+                                     shot_flight::kMaxFireAngle - 0.01f);
+        flying.startFlight(angle);
+        shot_flight::FlightStep step;
+        int broke = 0;
+        for (int frame = 0; frame < kMaxFrames; ++frame) {
+            step = flying.flyFrame(kFrameSec);
+            broke += step.brokenCells;
+            if (step.status != shot_flight::FlightStatus::Flying) break;
+        }
+        if (broke > 0) flying.copyFrom(board);
+        ++report.flights;
+        if (step.status != shot_flight::FlightStatus::Landed) continue;
+        const int row = grid::rowOf(step.cell);
+        const int col = grid::columnOf(step.cell);
+        if (report.highest.row < 0 || row < report.highest.row) report.highest = FanLanding{angle, row, col};
+        if (report.lowestRow - row > kMostRowsAboveBottom) high.emplace(std::make_pair(row, col), angle);
+    }
+    for (const auto& [cell, angle] : high) report.tooHigh.push_back(FanLanding{angle, cell.first, cell.second});
+    return report;
 }
 
 }  // namespace levelgen

@@ -128,12 +128,18 @@ void shapeChandelier(Board& b, Rng& rng) {
     }
 }
 
+// A block with single cells left out: shots meet them only once the bubbles
+// around them have gone.
 void shapeHoles(Board& b, Rng& rng) {
     shapeBlock(b, rng);
-    const double rate = 0.08 + 0.1 * rng.below(3);
-    for (int r = 1; r < b.rows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            if (rng.chance(rate)) b.cells[r][c].used = false;
+    const double rate = 0.05 + 0.04 * rng.below(3);
+    for (int r = 1; r < b.rows - 1; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            if (!rng.chance(rate)) continue;
+            bool alone = true;
+            forNeighbours(r, c, [&](int nr, int nc) { alone = alone && (!b.inside(nr, nc) || b.cells[nr][nc].used); });
+            if (alone) b.cells[r][c].used = false;
+        }
 }
 
 void shapeDiamond(Board& b, Rng& rng) {
@@ -147,13 +153,14 @@ void shapeDiamond(Board& b, Rng& rng) {
     }
 }
 
-// Full bands with sparse rows between them, for tall boards.
+// Tall boards: full bands with a row of single gaps between them, so a
+// board cleared down to a gap row still stops every shot.
 void shapeBands(Board& b, Rng& rng) {
     const int band = rng.range(3, 5);
-    const int gap = rng.range(1, 2);
+    const int shift = rng.below(3);
     for (int r = 0; r < b.rows; ++r) {
-        const bool sparse = r % (band + gap) >= band;
-        for (int c = 0; c < kCols; ++c) b.cells[r][c].used = !sparse || c % 3 != 1;
+        const bool gapRow = r > 0 && r < b.rows - 1 && r % (band + 1) == band;
+        for (int c = 0; c < kCols; ++c) b.cells[r][c].used = !gapRow || (c + shift) % 4 != 1;
     }
 }
 
@@ -188,7 +195,7 @@ void buildShape(Board& b, Rng& rng, int level, bool tall) {
     using Shape = void (*)(Board&, Rng&);
     std::vector<Shape> shapes;
     if (tall) {
-        shapes = {shapeBlock, shapeHoles, shapePillars, shapeBands};
+        shapes = {shapeBlock, shapeHoles, shapeBands};
     } else {
         shapes = {shapeBlock, shapeVee, shapeHoles, shapeDiamond};
         if (level >= 12) shapes.push_back(shapePillars);
@@ -200,6 +207,35 @@ void buildShape(Board& b, Rng& rng, int level, bool tall) {
         b.rows = std::max(b.rows, 4);
         for (int r = 0; r < b.rows; ++r)
             for (int c = 0; c < kCols; ++c) b.cells[r][c] = Cell{true};
+    }
+}
+
+// The shape as a level record of plain bubbles: enough for a shot's flight.
+void shapeRecord(const Board& b, LevelInfoData& record) {
+    record = LevelInfoData(1);
+    for (int r = 0; r < b.rows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            if (!b.cells[r][c].used) continue;
+            LevelCell& cell = record.cells[r][c];
+            cell.occupied = true;
+            cell.typeID = 0;
+        }
+    record.rowCount = b.rows;
+    record.maxY = b.rows - 1;
+}
+
+// Fills every pocket a shot of the fan could fly into more than
+// kMostRowsAboveBottom rows above the shape's lowest row: the cells such
+// shots land in take a bubble, until no shot gets that far. What is left
+// of the shape's outline is what the player sees and shoots at.
+void fillPockets(Board& b) {
+    auto record = std::make_unique<LevelInfoData>(1);
+    for (int pass = 0; pass < 80; ++pass) {
+        shapeRecord(b, *record);
+        const ReachReport reach = measureReach(*record, kReachStepDeg);
+        if (reach.tooHigh.empty()) return;
+        for (const FanLanding& landing : reach.tooHigh)
+            if (b.inside(landing.row, landing.column)) b.cells[landing.row][landing.column].used = true;
     }
 }
 
@@ -300,10 +336,13 @@ bool allPlainAround(const Board& b, int r, int c) {
     return ok;
 }
 
-int placeTargets(Board& b, int count, double depth, const std::vector<std::string>& features, Rng& rng) {
+// Targets go between `depth` of the board's height (from the bottom) and
+// `lift` rows above its bottom row, so the first shots do not free them.
+int placeTargets(Board& b, int count, double depth, int lift, const std::vector<std::string>& features, Rng& rng) {
     const int minRow = std::clamp(static_cast<int>(std::floor((1.0 - depth) * (b.rows - 1))), 0, b.rows - 1);
+    const int maxRow = std::clamp(b.rows - 1 - lift, minRow, b.rows - 1);
     std::vector<std::pair<int, int>> candidates;
-    for (int r = minRow; r < b.rows; ++r)
+    for (int r = minRow; r <= maxRow; ++r)
         for (int c = 0; c < kCols; ++c)
             if (b.plain(r, c)) candidates.emplace_back(r, c);
     const bool big = featureActive(features, "bigAirHolder");
@@ -460,6 +499,33 @@ int placeFeature(Board& b, const Feature& f, int count, Rng& rng) {
     return placed;
 }
 
+// Death bubbles a few rows above the bottom, where shots land: a shot
+// aimed a degree off lands next to one now and then. Never beside a target
+// or another death bubble, and never in the two lowest rows.
+int placeDeathNearBottom(Board& b, int count, Rng& rng) {
+    std::vector<std::pair<int, int>> candidates;
+    for (int r = std::max(1, b.rows - 6); r < b.rows - 2; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (b.plain(r, c) && !nearTarget(b, r, c)) candidates.emplace_back(r, c);
+    int placed = 0;
+    while (placed < count && !candidates.empty()) {
+        const size_t k = static_cast<size_t>(rng.below(static_cast<int>(candidates.size())));
+        const auto [r, c] = candidates[k];
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(k));
+        bool apart = b.plain(r, c);
+        const engine::Vec2* ring = grid::ringTable(r);
+        for (int i = 0; i < grid::kRingCount && apart; ++i) {
+            const int nr = r + static_cast<int>(ring[i].x), nc = c + static_cast<int>(ring[i].y);
+            apart = !(b.used(nr, nc) && b.cells[nr][nc].kind == 13);
+        }
+        if (!apart) continue;
+        b.cells[r][c].kind = 13;
+        b.cells[r][c].locked = true;
+        ++placed;
+    }
+    return placed;
+}
+
 struct Counts {
     int countdowns = 0;
     int minusShots = 0;
@@ -572,10 +638,20 @@ void finishHandLevel(const HandLevel& hand, const CurveParams& curve, uint64_t s
     if (!hand.hasStars) applyStarRule(curve.stars, out);
 }
 
-void designProcedural(int level, const CurveParams& curve, uint64_t seed, int attempt, LevelDesign& d) {
+void designProcedural(int level, const CurveParams& curve, uint64_t seed, int attempt, int tune, LevelDesign& d) {
     Rng rng(levelSeed(seed, level, attempt));
     const double rhythm = curve.chapterRhythm[static_cast<size_t>((level - 1) % 10)];
     const bool tall = rng.chance(curve.tallChance.at(level));
+    const TuneStep& step = curve.tune;
+    // Where death bubbles are known, a tune step is one more of them on the
+    // same board (the board's own draws come first, so a step changes
+    // nothing else); before that, a step draws a board with more colours,
+    // smaller groups and more targets set higher.
+    int deathFrom = 0;
+    for (const FeatureIntro& f : curve.features)
+        if (f.name == "death") deathFrom = f.from;
+    const bool deathTune = deathFrom > 0 && level >= deathFrom;
+    const int boardTune = deathTune || tune <= kPlainBoardTune ? 0 : tune;
 
     auto board = std::make_unique<Board>();
     Board& b = *board;
@@ -587,28 +663,34 @@ void designProcedural(int level, const CurveParams& curve, uint64_t seed, int at
         b.rows = std::clamp(b.rows, 3, kMaxRows);
     }
     buildShape(b, rng, level, tall);
+    fillPockets(b);
 
-    const int colourCount = std::clamp(roundi(curve.colours.at(level)), 2, 8);
+    const int colourCount = std::clamp(roundi(curve.colours.at(level) + step.colours * boardTune), 2, 8);
     const std::vector<int> palette = choosePalette(curve, level, colourCount, rng);
-    fillColours(b, palette, std::clamp(curve.coherence.at(level), 0.0, 0.95), rng);
+    fillColours(b, palette, std::clamp(curve.coherence.at(level) + step.coherence * boardTune, 0.0, 0.95), rng);
 
-    const std::vector<std::string> features = chooseFeatures(curve, level, rng);
+    std::vector<std::string> features = chooseFeatures(curve, level, rng);
+    if (tune <= kPlainBoardTune) features.clear();
     const int used = b.usedCount();
-    const int wantTargets = roundi(curve.targets.at(level) * rhythm) + (b.rows > 20 ? b.rows / 12 : 0);
+    const int wantTargets = roundi(curve.targets.at(level) * rhythm + step.targets * boardTune) + (b.rows > 20 ? b.rows / 12 : 0);
+    const int lift = std::max(0, roundi(curve.targetLift.at(level) + step.targetLift * boardTune));
     placeTargets(b, std::clamp(wantTargets, 1, std::max(1, std::min(14, used / 5))),
-                 std::clamp(curve.targetDepth.at(level), 0.05, 1.0), features, rng);
+                 std::clamp(curve.targetDepth.at(level), 0.05, 1.0), std::min(lift, b.rows / 2), features, rng);
 
     std::vector<const Feature*> specials;
     for (const std::string& name : features)
         if (const Feature* f = findFeature(name)) specials.push_back(f);
     if (!specials.empty()) {
-        const int total = std::max(static_cast<int>(specials.size()),
-                                   roundi(curve.specialShare.at(level) * used * rhythm));
+        const double share = std::max(0.0, curve.specialShare.at(level) + step.specialShare * boardTune);
+        const int total = std::max(static_cast<int>(specials.size()), roundi(share * used * rhythm));
         for (const Feature* f : specials) {
-            const int share = std::max(1, total / static_cast<int>(specials.size()));
-            placeFeature(b, *f, std::min(f->cap + (tall ? f->cap : 0), share), rng);
+            const int each = std::max(1, total / static_cast<int>(specials.size()));
+            placeFeature(b, *f, std::min(f->cap + (tall ? f->cap : 0), each), rng);
         }
     }
+    // The death bubbles of the tune are the last draws of the board.
+    Rng deathRng(levelSeed(seed, level, attempt) ^ 0xDEA7B0B5ull);
+    if (deathTune && tune > 0) placeDeathNearBottom(b, roundi(step.deathBubbles * tune), deathRng);
 
     d = LevelDesign();
     d.level = level;
@@ -650,29 +732,38 @@ bool makeLevel(int level, const LevelSources& sources, uint64_t seed, LevelDesig
                std::string& error) {
     auto parsed = std::make_unique<LevelInfoData>(level);
     const auto hand = sources.hand.find(level);
-    const int attempts = hand != sources.hand.end() ? 1 : kAttempts;
+    const bool handMade = hand != sources.hand.end();
+    const int attempts = handMade ? 1 : kAttempts;
     const auto measured = sources.calibration.levels.find(level);
-    // A hand-designed level is used as written: its designer's shots and the
-    // star rule stand, and the table's entry for it is not used.
-    const bool calibrated = measured != sources.calibration.levels.end() && hand == sources.hand.end();
-    // A redrawn board starts from sub-seeds no earlier board used.
-    const int firstAttempt = calibrated ? measured->second.board * kAttempts : 0;
+    const bool calibrated = measured != sources.calibration.levels.end();
+    // A hand-designed board is used as drawn: only the measured shots and
+    // stars apply to it. A redrawn board starts from sub-seeds no earlier
+    // board used.
+    const int firstAttempt = calibrated && !handMade ? measured->second.board * kAttempts : 0;
+    const int tune = calibrated && !handMade ? measured->second.tune : 0;
     std::string problem;
     for (int attempt = firstAttempt; attempt < firstAttempt + attempts; ++attempt) {
-        if (hand != sources.hand.end()) {
+        if (handMade) {
             finishHandLevel(hand->second, sources.curve, seed, design);
         } else {
-            designProcedural(level, sources.curve, seed, attempt, design);
+            designProcedural(level, sources.curve, seed, attempt, tune, design);
         }
         if (calibrated) applyCalibration(measured->second, design);
         text = writeLevelText(design);
         parsed->load_text(text.c_str());
-        const std::vector<std::string> problems = findProblems(*parsed);
+        std::vector<std::string> problems = findProblems(*parsed);
+        if (problems.empty() && !handMade) {
+            // The colours and the special bubbles are on the board now: a
+            // see-through bubble may open a path the shape did not have.
+            const ReachReport reach = measureReach(*parsed, kReachStepDeg);
+            if (!reach.tooHigh.empty())
+                problems.push_back("a shot path stops " + std::to_string(reach.rowsAbove()) +
+                                   " rows above the lowest row");
+        }
         if (problems.empty()) return true;
         problem = problems.front();
     }
-    error = (hand != sources.hand.end() ? "hand-designed level " : "level ") + std::to_string(level) + ": " +
-            problem;
+    error = (handMade ? "hand-designed level " : "level ") + std::to_string(level) + ": " + problem;
     return false;
 }
 

@@ -31,6 +31,25 @@ double Curve::at(int level) const {
 
 namespace {
 
+double rhythmFactor(const std::vector<double>& rhythm, const int level) {
+    if (rhythm.empty() || level < 1) return 1.0;
+    return rhythm[static_cast<std::size_t>((level - 1) % 10) % rhythm.size()];
+}
+
+}  // namespace
+
+double WinRateCurve::averageTarget(const int level) const {
+    const double loss = (1.0 - average.at(level)) * rhythmFactor(lossRhythm, level);
+    return std::clamp(1.0 - loss, 0.0, 1.0);
+}
+
+double WinRateCurve::weakTarget(const int level) const {
+    const double loss = (1.0 - weak.at(level)) * rhythmFactor(lossRhythm, level);
+    return std::clamp(1.0 - loss, 0.0, 1.0);
+}
+
+namespace {
+
 bool readCurve(const json& curves, const char* name, Curve& out, std::string& error) {
     const auto it = curves.find(name);
     if (it == curves.end() || !it->is_array() || it->empty()) {
@@ -155,6 +174,66 @@ bool parseCurveParams(const std::string& jsonText, CurveParams& out, std::string
     };
     for (const auto& [name, curve] : named) {
         if (!readCurve(*curves, name, *curve, error)) return false;
+    }
+    if (curves->contains("targetLift")) {
+        if (!readCurve(*curves, "targetLift", out.targetLift, error)) return false;
+    } else {
+        out.targetLift.points = {{1.0, 0.0}};
+    }
+    if (const auto t = doc.find("tune"); t != doc.end()) {
+        if (!t->is_object()) {
+            error = "\"tune\" must be an object";
+            return false;
+        }
+        out.tune.colours = number(*t, "colours", out.tune.colours);
+        out.tune.coherence = number(*t, "coherence", out.tune.coherence);
+        out.tune.targets = number(*t, "targets", out.tune.targets);
+        out.tune.specialShare = number(*t, "specialShare", out.tune.specialShare);
+        out.tune.targetLift = number(*t, "targetLift", out.tune.targetLift);
+        out.tune.deathBubbles = number(*t, "deathBubbles", out.tune.deathBubbles);
+    }
+    const auto rates = doc.find("winRates");
+    if (rates == doc.end() || !rates->is_object()) {
+        error = "\"winRates\" missing: the designed win rates per skill";
+        return false;
+    }
+    WinRateCurve& w = out.winRates;
+    const std::pair<const char*, Curve*> skills[] = {
+        {"strong", &w.strong}, {"average", &w.average}, {"weak", &w.weak}};
+    for (const auto& [name, curve] : skills) {
+        if (!readCurve(*rates, name, *curve, error)) {
+            error = "winRates: " + error;
+            return false;
+        }
+        for (const auto& point : curve->points) {
+            if (point.second < 0.0 || point.second > 1.0) {
+                error = std::string("winRates: \"") + name + "\" rates must lie from 0 to 1";
+                return false;
+            }
+        }
+    }
+    w.band = number(*rates, "band", w.band);
+    w.averageWindow = static_cast<int>(number(*rates, "averageWindow", w.averageWindow));
+    w.averageWindowFloor = number(*rates, "averageWindowFloor", w.averageWindowFloor);
+    w.weakWindow = static_cast<int>(number(*rates, "weakWindow", w.weakWindow));
+    w.weakWindowFloor = number(*rates, "weakWindowFloor", w.weakWindowFloor);
+    w.firstLevels = static_cast<int>(number(*rates, "firstLevels", w.firstLevels));
+    w.firstLevelsFloor = number(*rates, "firstLevelsFloor", w.firstLevelsFloor);
+    if (!(w.band > 0.0 && w.band < 0.5) || w.averageWindow < 1 || w.weakWindow < 1 || w.firstLevels < 0) {
+        error = "winRates: band must lie between 0 and 0.5 and the windows hold at least one level";
+        return false;
+    }
+    const auto loss = rates->find("lossRhythm");
+    if (loss == rates->end() || !loss->is_array() || loss->size() != 10) {
+        error = "winRates: \"lossRhythm\" needs ten factors";
+        return false;
+    }
+    for (const json& f : *loss) {
+        if (!f.is_number() || f.get<double>() <= 0) {
+            error = "winRates: \"lossRhythm\" factors must be positive numbers";
+            return false;
+        }
+        w.lossRhythm.push_back(f.get<double>());
     }
     const auto rhythm = doc.find("chapterRhythm");
     if (rhythm == doc.end() || !rhythm->is_array() || rhythm->size() != 10) {

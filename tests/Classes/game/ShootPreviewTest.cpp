@@ -46,6 +46,28 @@ bool bubblesAboveWindow(const int usedRows) {
     return false;
 }
 
+// The top rule takes the first free row-0 cell the shot's band (15 units
+// either side) overlaps where it reaches the top. The line stops 26.5 units
+// lower and both move in steps (the line's 16.6, the shot's up to 19), so
+// the two stand 10 to 46 units apart in height: where a band's edge crosses
+// the edge between two row-0 cells within that drift, each may take one of them.
+bool topCellsMayPart(const GameLayer& layer, const engine::Vec2& preview, const engine::Vec2& landed) {
+    if (preview.x != 0.0f || landed.x != 0.0f || std::fabs(preview.y - landed.y) != 1.0f || layer.lineCount < 2)
+        return false;
+    const engine::Vec2 last = layer.linePoints[layer.lineCount - 1];
+    const engine::Vec2 before = layer.linePoints[layer.lineCount - 2];
+    const float rise = std::fabs(last.y - before.y);
+    if (rise <= 0.0f) return false;
+    const float drift = std::fabs(last.x - before.x) / rise * 46.0f * layer.scale;
+    const float edge = (layer.getMapcoordinate(0, static_cast<int>(preview.y)).x +
+                        layer.getMapcoordinate(0, static_cast<int>(landed.y)).x) / 2.0f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const float band = last.x + side * shot_flight::kShotRadius * layer.scale;
+        if (std::fabs(band - edge) <= drift) return true;
+    }
+    return false;
+}
+
 // Where the two must agree: the line and the shot leave the launch point on
 // the same straight path until the first wall, so a bubble whose centre lies
 // within the shot's reach (its 15 units plus the bubble's 31) of that path is
@@ -61,7 +83,8 @@ bool bubblesAboveWindow(const int usedRows) {
 //   two of the shot's steps;
 // - the line looks only at the lowest twelve rows, so with bubbles above them
 //   its top-rule cell is no prediction; it also takes the top rule 26.5 units
-//   lower than the shot.
+//   lower than the shot, so near the edge of two row-0 cells they may take
+//   either (topCellsMayPart).
 TEST_F(PreviewTest, LineAndFlightAgreeWhereTheirPathsAgree) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> angles(200.5f, 339.5f);
@@ -104,6 +127,7 @@ TEST_F(PreviewTest, LineAndFlightAgreeWhereTheirPathsAgree) {
             if (top && bubblesAboveWindow(layer->board.usedRows)) continue;
 
             const engine::Vec2 landed = flyDirect();
+            if (top && landed != preview && topCellsMayPart(*layer, preview, landed)) continue;
             const bool agree = top ? landed == preview : isNeighbour(preview, landed);
             ++compared;
             topCompared += top ? 1 : 0;

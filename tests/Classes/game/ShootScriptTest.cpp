@@ -36,14 +36,17 @@ TEST(ShootScript, ScriptedShotsOnLevelOneCountDownAndLand) {
     const nlohmann::json after = readDump(dir / "after.json");
     ASSERT_FALSE(before.is_discarded() || first.is_discarded() || after.is_discarded());
     ASSERT_TRUE(before.contains("shotsLeft")) << "no play layer when the first shot is due";
-    EXPECT_EQ(before["shotsLeft"], 20);
+    // Three shots leave the level running.
+    const int shots = shippedShots(1);
+    ASSERT_GE(shots, 4) << "level 1 starts with " << shots << " shots";
+    EXPECT_EQ(before["shotsLeft"], shots);
     EXPECT_EQ(before["currentKind"], 1);
     EXPECT_EQ(typeAt(before, 4, 5), -1);
     // The red first bubble, straight up, stops under the blues of row 3.
-    EXPECT_EQ(first["shotsLeft"], 19);
+    EXPECT_EQ(first["shotsLeft"], shots - 1);
     EXPECT_EQ(typeAt(first, 4, 5), 1);
     EXPECT_EQ(first["currentKind"], 0) << "the next bubble moved up";
-    EXPECT_EQ(after["shotsLeft"], 17);
+    EXPECT_EQ(after["shotsLeft"], shots - 3);
     EXPECT_EQ(after["levelResult"], 0);
     std::error_code ec;
     if (!HasFailure()) fs::remove_all(dir, ec);
