@@ -1147,6 +1147,17 @@ void SoftwareRasterizer::copyTile(const size_t tile, const bool toKept) const {
 }
 
 void SoftwareRasterizer::runTiles() {
+    // Frames that come far apart (a window showing every third frame of a
+    // page nobody touches) leave the calling thread time to draw more alone;
+    // frames as fast as they can go (offscreen) or at the display's rate
+    // keep the plain budget.
+    const auto now = std::chrono::steady_clock::now();
+    const double sinceLastMs =
+        _lastFrameAt.time_since_epoch().count() == 0
+            ? 0.0
+            : std::chrono::duration<double, std::milli>(now - _lastFrameAt).count();
+    _lastFrameAt = now;
+    const double aloneMs = std::clamp(sinceLastMs * kAloneShare, kAloneMs, kSpacedAloneMs);
     if (_runs.empty()) return;
     // Workers cost CPU of their own (wake-ups, caches shared between
     // threads, about a fifth more on a typical page): a frame that the
@@ -1156,7 +1167,7 @@ void SoftwareRasterizer::runTiles() {
     // threads, which counts the threads that waited and so kept a frame on
     // the workers once it got there).
     const double tiles = static_cast<double>(_dirty.size());
-    const bool alone = _workers.empty() || _runs.size() == 1 || tiles * _tileMs < kAloneMs;
+    const bool alone = _workers.empty() || _runs.size() == 1 || tiles * _tileMs < aloneMs;
     double ms = 0.0;
     if (alone) {
         const double start = threadCpuMs();

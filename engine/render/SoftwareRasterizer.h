@@ -14,6 +14,7 @@
 // the layers above.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -177,7 +178,12 @@ private:
     size_t _lastDrawnTiles = 0;
     // Frames whose tiles cost less than this on one thread are drawn on the
     // caller's thread alone; `_tileMs` is the learnt cost of a tile.
+    // The budget grows to a quarter of the time since the frame before, up
+    // to kSpacedAloneMs.
     static constexpr double kAloneMs = 4.0;
+    static constexpr double kAloneShare = 0.25;
+    static constexpr double kSpacedAloneMs = 12.0;
+    std::chrono::steady_clock::time_point _lastFrameAt;
     double _tileMs = 0.0;
     double _workersCpuMs = 0.0;  // CPU of every thread on the frame, under the mutex
 
