@@ -704,6 +704,7 @@ void SoftwareRasterizer::setTarget(uint8_t* pixels, const int widthPx, const int
     _shown.assign(tileCount(), 0);
     _drawn.assign(tileCount(), 0);
     _kept.assign(tileCount() * kTileW * kTileH * 4, 0);
+    _hidesCache.clear();  // the tiles' edges moved
     invalidate();
 }
 
@@ -762,7 +763,8 @@ void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int te
     const bool merge = !_commands.empty() && _commands.back().tex == texturePixels &&
                        _commands.back().blend == blend && _commands.back().smooth == smooth &&
                        _commands.back().clip.x0 == clip.x0 && _commands.back().clip.y0 == clip.y0 &&
-                       _commands.back().clip.x1 == clip.x1 && _commands.back().clip.y1 == clip.y1;
+                       _commands.back().clip.x1 == clip.x1 && _commands.back().clip.y1 == clip.y1 &&
+                       _commands.back().textureKey == textureKey;
     if (!merge) {
         Command cmd;
         cmd.tex = texturePixels;
@@ -778,6 +780,7 @@ void SoftwareRasterizer::addTriangles(const uint8_t* texturePixels, const int te
         h = mixWord(h, (static_cast<uint64_t>(static_cast<uint32_t>(clip.x0)) << 32) | static_cast<uint32_t>(clip.y0));
         h = mixWord(h, (static_cast<uint64_t>(static_cast<uint32_t>(clip.x1)) << 32) | static_cast<uint32_t>(clip.y1));
         cmd.hash = h;
+        cmd.textureKey = textureKey;
         _commands.push_back(cmd);
     }
     const Command& cmd = _commands.back();
@@ -858,6 +861,8 @@ void SoftwareRasterizer::bin() {
         }
     }
 
+    if (_clearPending) cullHidden();
+
     _dirty.clear();
     const bool layered = _retained && _clearPending;
     _restoreFrom.assign(tiles, kNone);
@@ -911,6 +916,195 @@ void SoftwareRasterizer::bin() {
     }
 }
 
+const SoftwareRasterizer::OpaqueMap& SoftwareRasterizer::opaqueMapOf(const Command& cmd) {
+    auto found = _opaqueMaps.find(cmd.textureKey);
+    if (found != _opaqueMaps.end()) return found->second;
+    // Textures come and go (a text's picture is new each time it changes):
+    // forget them all now and then rather than track which are gone.
+    if (_opaqueMaps.size() >= 64) _opaqueMaps.clear();
+    OpaqueMap& m = _opaqueMaps[cmd.textureKey];
+    m.bw = (cmd.texW + kOpaqueBlock - 1) / kOpaqueBlock;
+    m.bh = (cmd.texH + kOpaqueBlock - 1) / kOpaqueBlock;
+    const size_t w1 = static_cast<size_t>(m.bw) + 1;
+    m.sums.assign(w1 * (static_cast<size_t>(m.bh) + 1), 0);
+    std::vector<uint8_t> clearBlocks(static_cast<size_t>(m.bw) * static_cast<size_t>(m.bh), 0);
+    const size_t stride = static_cast<size_t>(cmd.texW) * 4;
+    for (int y = 0; y < cmd.texH; ++y) {
+        const uint8_t* p = cmd.tex + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < cmd.texW; ++x) {
+            if (p[static_cast<size_t>(x) * 4 + 3] != 255) {
+                clearBlocks[static_cast<size_t>(y / kOpaqueBlock) * static_cast<size_t>(m.bw) +
+                            static_cast<size_t>(x / kOpaqueBlock)] = 1;
+            }
+        }
+    }
+    for (int by = 0; by < m.bh; ++by) {
+        for (int bx = 0; bx < m.bw; ++bx) {
+            const size_t i = (static_cast<size_t>(by) + 1) * w1 + static_cast<size_t>(bx) + 1;
+            m.sums[i] = clearBlocks[static_cast<size_t>(by) * static_cast<size_t>(m.bw) + static_cast<size_t>(bx)] +
+                        m.sums[i - 1] + m.sums[i - w1] - m.sums[i - w1 - 1];
+        }
+    }
+    return m;
+}
+
+bool SoftwareRasterizer::hidesTile(const Tri& t, const Tri* partner, const int tile) {
+    // A triangle's signature holds all that the answer depends on (its
+    // vertices, texture content, blend and clip), and most recur frame
+    // after frame.
+    const uint64_t key = mixWord(mixWord(t.hash, partner ? partner->hash : 0x9A1Eu), static_cast<uint64_t>(tile));
+    const auto known = _hidesCache.find(key);
+    if (known != _hidesCache.end()) return known->second != 0;
+    if (_hidesCache.size() >= 65536) _hidesCache.clear();
+    const bool hides = coversTile(t, partner, tile);
+    _hidesCache.emplace(key, hides ? 1 : 0);
+    return hides;
+}
+
+bool SoftwareRasterizer::coversTile(const Tri& t, const Tri* partner, const int tile) {
+    const Command& cmd = _commands[t.command];
+    const int col = tile % _cols, row = tile / _cols;
+    const int tx0 = col * kTileW, ty0 = row * kTileH;
+    const int tx1 = std::min(_width, tx0 + kTileW), ty1 = std::min(_height, ty0 + kTileH);
+    if (cmd.clip.x0 > tx0 || cmd.clip.x1 < tx1 || cmd.clip.y0 > ty0 || cmd.clip.y1 < ty1) return false;
+    const Tri* parts[2] = {&t, partner};
+    const int n = partner ? 2 : 1;
+    // The edges and texel planes as drawTriangle works them out.
+    float ex[2][3], ey[2][3], edx[2][3], edy[2][3], esdx[2][3];
+    int eside[2][3];
+    float umin = 1e30f, umax = -1e30f, vmin = 1e30f, vmax = -1e30f;
+    const float tw = static_cast<float>(cmd.texW), th = static_cast<float>(cmd.texH);
+    for (int k = 0; k < n; ++k) {
+        const Tri& p = *parts[k];
+        const float area = (p.x[1] - p.x[0]) * (p.y[2] - p.y[0]) - (p.x[2] - p.x[0]) * (p.y[1] - p.y[0]);
+        if (!(std::fabs(area) > 1e-9f)) return false;
+        const float invArea = 1.0f / area;
+        const float s = area > 0.0f ? 1.0f : -1.0f;
+        for (int e = 0; e < 3; ++e) {
+            const int j = (e + 1) % 3;
+            ex[k][e] = p.x[e];
+            ey[k][e] = p.y[e];
+            edx[k][e] = p.x[j] - p.x[e];
+            edy[k][e] = p.y[j] - p.y[e];
+            esdx[k][e] = s * edx[k][e];
+            const float sdy = s * edy[k][e];
+            eside[k][e] = sdy == 0.0f ? 0 : sdy > 0.0f ? 1 : -1;
+        }
+        // The mapping is affine: over the tile its extremes lie at the corners.
+        const Plane pu = planeOf(p.x, p.y, p.u[0] * tw, p.u[1] * tw, p.u[2] * tw, invArea);
+        const Plane pv = planeOf(p.x, p.y, p.v[0] * th, p.v[1] * th, p.v[2] * th, invArea);
+        for (const float cx : {static_cast<float>(tx0) + 0.5f, static_cast<float>(tx1) - 0.5f}) {
+            for (const float cy : {static_cast<float>(ty0) + 0.5f, static_cast<float>(ty1) - 0.5f}) {
+                const float u = pu.base + pu.dx * cx + pu.dy * cy, v = pv.base + pv.dx * cx + pv.dy * cy;
+                umin = std::min(umin, u);
+                umax = std::max(umax, u);
+                vmin = std::min(vmin, v);
+                vmax = std::max(vmax, v);
+            }
+        }
+    }
+    if (!(umin > -1e6f && umax < 1e6f && vmin > -1e6f && vmax < 1e6f)) return false;
+    // Every pixel of every row written by one of the two, the spans worked
+    // out with the row loop's own arithmetic (the two halves of a quad meet
+    // on their shared edge without a gap or a margin).
+    const float clipLeft = static_cast<float>(cmd.clip.x0), clipRight = static_cast<float>(cmd.clip.x1);
+    for (int y = ty0; y < ty1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        int xs[2], xe[2];
+        int spans = 0;
+        for (int k = 0; k < n; ++k) {
+            if (y < parts[k]->rowMin || y >= parts[k]->rowMax) continue;
+            float left = clipLeft, right = clipRight;
+            bool empty = false;
+            for (int e = 0; e < 3 && !empty; ++e) {
+                if (eside[k][e] == 0) {
+                    if (esdx[k][e] * (yc - ey[k][e]) < 0.0f) empty = true;
+                    continue;
+                }
+                const float xAt = ex[k][e] + edx[k][e] * (yc - ey[k][e]) / edy[k][e];
+                if (eside[k][e] > 0) right = std::min(right, xAt);
+                else left = std::max(left, xAt);
+            }
+            if (empty) continue;
+            xs[spans] = ceilBound(left - 0.5f, cmd.clip.x0, cmd.clip.x1);
+            xe[spans] = ceilBound(right - 0.5f, cmd.clip.x0, cmd.clip.x1);
+            if (xs[spans] < xe[spans]) ++spans;
+        }
+        if (spans == 0) return false;
+        int first = 0;
+        if (spans == 2 && xs[1] < xs[0]) first = 1;
+        int end = xe[first];
+        if (spans == 2 && xs[1 - first] <= end) end = std::max(end, xe[1 - first]);
+        if (xs[first] > tx0 || end < tx1) return false;
+    }
+    // Every texel the tile may read opaque: nearest and filtered reads, with
+    // their clamping at the border, stay within two texels of the corners'.
+    const OpaqueMap& m = opaqueMapOf(cmd);
+    const int x0 = std::clamp(static_cast<int>(std::floor(umin - 0.5f)) - 2, 0, cmd.texW - 1);
+    const int x1 = std::clamp(static_cast<int>(std::floor(umax)) + 2, 0, cmd.texW - 1);
+    const int y0 = std::clamp(static_cast<int>(std::floor(vmin - 0.5f)) - 2, 0, cmd.texH - 1);
+    const int y1 = std::clamp(static_cast<int>(std::floor(vmax)) + 2, 0, cmd.texH - 1);
+    const size_t w1 = static_cast<size_t>(m.bw) + 1;
+    const size_t bx0 = static_cast<size_t>(x0 / kOpaqueBlock), bx1 = static_cast<size_t>(x1 / kOpaqueBlock) + 1;
+    const size_t by0 = static_cast<size_t>(y0 / kOpaqueBlock), by1 = static_cast<size_t>(y1 / kOpaqueBlock) + 1;
+    return m.sums[by1 * w1 + bx1] - m.sums[by0 * w1 + bx1] - m.sums[by1 * w1 + bx0] + m.sums[by0 * w1 + bx0] == 0;
+}
+
+void SoftwareRasterizer::cullHidden() {
+    const size_t tiles = tileCount();
+    // Which commands may hide what is under them: a texture known by its
+    // content, drawn "over" through the one-coloured row loop.
+    thread_local std::vector<uint8_t> eligible;
+    eligible.assign(_commands.size(), 0);
+    for (size_t i = 0; i < _commands.size(); ++i) {
+        const Command& c = _commands[i];
+        eligible[i] = c.tex != nullptr && c.texW > 0 && c.texH > 0 && c.textureKey != 0 &&
+                      modeOf(c.blend) == Mode::Alpha;
+    }
+    const auto opaqueTint = [](const Tri& t) {
+        return t.c[0].a == 255 && t.c[0] == t.c[1] && t.c[0] == t.c[2];
+    };
+    uint32_t write = 0;
+    uint32_t b0 = _binStart[0];
+    for (size_t tile = 0; tile < tiles; ++tile) {
+        const uint32_t b1 = _binStart[tile + 1];
+        const int col = static_cast<int>(tile % static_cast<size_t>(_cols));
+        const int row = static_cast<int>(tile / static_cast<size_t>(_cols));
+        const int tx0 = col * kTileW, ty0 = row * kTileH;
+        const int tx1 = std::min(_width, tx0 + kTileW), ty1 = std::min(_height, ty0 + kTileH);
+        const auto spans = [&](const int c0, const int c1, const int r0, const int r1) {
+            return c0 <= tx0 && c1 >= tx1 && r0 <= ty0 && r1 >= ty1;
+        };
+        uint32_t from = b0;
+        for (uint32_t p = b1; p > b0;) {
+            --p;
+            const uint32_t index = _binned[p];
+            const Tri& t = _tris[index];
+            if (eligible[t.command] && opaqueTint(t)) {
+                if (spans(t.colMin, t.colMax, t.rowMin, t.rowMax) && hidesTile(t, nullptr, static_cast<int>(tile))) {
+                    from = p;
+                    break;
+                }
+                if (p > b0 && _binned[p - 1] + 1 == index) {
+                    const Tri& q = _tris[index - 1];
+                    if (q.command == t.command && opaqueTint(q) && q.c[0] == t.c[0] &&
+                        spans(std::min(t.colMin, q.colMin), std::max(t.colMax, q.colMax),
+                              std::min(t.rowMin, q.rowMin), std::max(t.rowMax, q.rowMax)) &&
+                        hidesTile(t, &q, static_cast<int>(tile))) {
+                        from = p - 1;
+                        break;
+                    }
+                }
+            }
+        }
+        _binStart[tile] = write;
+        for (uint32_t p = from; p < b1; ++p) _binned[write++] = _binned[p];
+        b0 = b1;
+    }
+    _binStart[tiles] = write;
+    _binned.resize(write);
+}
+
 void SoftwareRasterizer::planTile(const size_t tile, const uint32_t b0, const uint32_t b1) {
     const uint32_t count = b1 - b0;
     uint64_t h = mixWord(0xC1EA, colourWord(_clearColour));
@@ -953,6 +1147,17 @@ void SoftwareRasterizer::copyTile(const size_t tile, const bool toKept) const {
 }
 
 void SoftwareRasterizer::runTiles() {
+    // Frames that come far apart (a window showing every third frame of a
+    // page nobody touches) leave the calling thread time to draw more alone;
+    // frames as fast as they can go (offscreen) or at the display's rate
+    // keep the plain budget.
+    const auto now = std::chrono::steady_clock::now();
+    const double sinceLastMs =
+        _lastFrameAt.time_since_epoch().count() == 0
+            ? 0.0
+            : std::chrono::duration<double, std::milli>(now - _lastFrameAt).count();
+    _lastFrameAt = now;
+    const double aloneMs = std::clamp(sinceLastMs * kAloneShare, kAloneMs, kSpacedAloneMs);
     if (_runs.empty()) return;
     // Workers cost CPU of their own (wake-ups, caches shared between
     // threads, about a fifth more on a typical page): a frame that the
@@ -962,7 +1167,7 @@ void SoftwareRasterizer::runTiles() {
     // threads, which counts the threads that waited and so kept a frame on
     // the workers once it got there).
     const double tiles = static_cast<double>(_dirty.size());
-    const bool alone = _workers.empty() || _runs.size() == 1 || tiles * _tileMs < kAloneMs;
+    const bool alone = _workers.empty() || _runs.size() == 1 || tiles * _tileMs < aloneMs;
     double ms = 0.0;
     if (alone) {
         const double start = threadCpuMs();

@@ -14,11 +14,13 @@
 // the layers above.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -100,9 +102,28 @@ private:
         ClipRect clip;
         size_t firstTri = 0, triCount = 0;
         uint64_t hash = 0;
+        uint64_t textureKey = 0;  // 0: none given
     };
 
     void bin();
+    // Drops from each tile's list the triangles that a later opaque picture
+    // hides in the whole tile, so that they are neither drawn nor count
+    // towards what the tile shows.
+    void cullHidden();
+    // Whether triangle `t` (with `partner`, the one before it of the same
+    // quad, if any) writes every pixel of the tile with an opaque texel.
+    bool hidesTile(const Tri& t, const Tri* partner, int tile);
+    bool coversTile(const Tri& t, const Tri* partner, int tile);
+    std::unordered_map<uint64_t, uint8_t> _hidesCache;  // by the triangles' signatures and the tile
+    // For a texture (by key): per block of kOpaqueBlock x kOpaqueBlock
+    // texels, prefix counts of the blocks that hold a texel not fully opaque.
+    static constexpr int kOpaqueBlock = 8;
+    struct OpaqueMap {
+        int bw = 0, bh = 0;
+        std::vector<uint32_t> sums;  // (bw + 1) x (bh + 1)
+    };
+    const OpaqueMap& opaqueMapOf(const Command& cmd);
+    std::unordered_map<uint64_t, OpaqueMap> _opaqueMaps;
     // Picks, for a tile about to be redrawn, where it starts (its kept copy,
     // if still valid) and where to keep a new copy.
     void planTile(size_t tile, uint32_t b0, uint32_t b1);
@@ -157,7 +178,12 @@ private:
     size_t _lastDrawnTiles = 0;
     // Frames whose tiles cost less than this on one thread are drawn on the
     // caller's thread alone; `_tileMs` is the learnt cost of a tile.
+    // The budget grows to a quarter of the time since the frame before, up
+    // to kSpacedAloneMs.
     static constexpr double kAloneMs = 4.0;
+    static constexpr double kAloneShare = 0.25;
+    static constexpr double kSpacedAloneMs = 12.0;
+    std::chrono::steady_clock::time_point _lastFrameAt;
     double _tileMs = 0.0;
     double _workersCpuMs = 0.0;  // CPU of every thread on the frame, under the mutex
 

@@ -439,6 +439,92 @@ TEST(RetainedRasterizer, KeptFirstLayersMatchAFullRedraw) {
     }
 }
 
+// An opaque picture over a turning additive one: the tiles it hides are left
+// out of what is drawn and of what decides a redraw, so the turning layer
+// under them redraws nothing there. Each frame must equal a drawing that
+// cannot tell the picture is opaque (its texture unnamed), for pictures that
+// hide whole tiles and for ones that only seem to: a see-through texel, a
+// tint not quite opaque, edges off the pixel grid, a turned or scaled quad.
+TEST(RetainedRasterizer, OpaquePictureHidesOnlyWhatItCovers) {
+    constexpr int kW = 256, kH = 128, kT = 16;
+    std::vector<uint8_t> under(kT * kT * 4), solid(kT * kT * 4);
+    for (int i = 0; i < kT * kT; ++i) {
+        uint8_t* u = &under[static_cast<size_t>(i) * 4];
+        u[0] = static_cast<uint8_t>(i * 37);
+        u[1] = static_cast<uint8_t>(i * 11);
+        u[2] = 90;
+        u[3] = static_cast<uint8_t>(i % 3 == 0 ? 0 : i * 29);
+        uint8_t* o = &solid[static_cast<size_t>(i) * 4];
+        o[0] = static_cast<uint8_t>(i * 53);
+        o[1] = static_cast<uint8_t>(255 - i);
+        o[2] = static_cast<uint8_t>(i * 7);
+        o[3] = 255;
+    }
+    std::vector<uint8_t> holed = solid;
+    holed[(5 * kT + 9) * 4 + 3] = 0;
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>* tex;
+        float x0, y0, x1, y1;  // pixels, y up
+        float turn;            // radians about the quad's centre
+        Color4B tint;
+        bool smooth;
+        int hiddenTiles;       // tiles of the 4 x 4 that a turn of the layer under leaves alone (-1: any)
+    };
+    const Color4B white = Color4B::WHITE;
+    const Case cases[] = {
+        {"whole tiles", &solid, 0, 0, 256, 64, 0, white, true, 8},
+        {"tinted, scaled, nearest", &solid, -10, -3, 200, 70, 0, Color4B(200, 255, 90, 255), false, 6},
+        // A pixel is written where its centre lies in [left, right) x [top, bottom).
+        {"edges on pixel centres", &solid, 63.5f, 32, 192.5f, 63.5f, 0, white, true, 2},
+        {"right edge on a centre", &solid, 0, 0, 191.5f, 64, 0, white, true, 4},
+        {"bottom edge on a centre", &solid, 0, 0.5f, 256, 96, 0, white, true, 8},
+        {"turned", &solid, 10, -40, 250, 100, 0.05f, white, true, 6},
+        {"a see-through texel", &holed, 0, 0, 256, 64, 0, white, true, -1},
+        {"a tint not quite opaque", &solid, 0, 0, 256, 64, 0, Color4B(255, 255, 255, 254), true, 0},
+    };
+    const SoftwareRasterizer::ClipRect whole{0, 0, kW, kH};
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoftwareRasterizer retained(2);
+        retained.setRetained(true);
+        std::vector<uint8_t> kept(kW * kH * 4, 0);
+        retained.setTarget(kept.data(), kW, kH, kW * 4);
+        for (const float angle : {0.0f, 0.3f, 0.7f}) {
+            const auto record = [&](SoftwareRasterizer& r, const uint64_t solidKey) {
+                r.clear(Color4B(5, 5, 30, 255));
+                const auto turned = [](float x0, float y0, float x1, float y1, float a, Color4B tint, Vertex* v) {
+                    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, ca = std::cos(a), sa = std::sin(a);
+                    const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+                    const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+                    for (int k = 0; k < 4; ++k) {
+                        const float dx = xs[k] - cx, dy = ys[k] - cy;
+                        v[k] = {{cx + dx * ca - dy * sa, cy + dx * sa + dy * ca}, tint, {us[k], vs[k]}};
+                    }
+                };
+                Vertex v[4];
+                turned(-100, -150, 356, 278, angle, Color4B(255, 220, 200, 230), v);
+                r.addTriangles(under.data(), kT, kT, true, v, idx, 6, BlendFunc::ADDITIVE, whole, 1, 1, kH, 1);
+                turned(c.x0, c.y0, c.x1, c.y1, c.turn, c.tint, v);
+                r.addTriangles(c.tex->data(), kT, kT, c.smooth, v, idx, 6, BlendFunc::ALPHA_NON_PREMULTIPLIED, whole,
+                               1, 1, kH, solidKey);
+                r.flush();
+            };
+            record(retained, c.tex == &holed ? 3 : 2);
+            std::vector<uint8_t> fresh(kW * kH * 4, 0);
+            SoftwareRasterizer once(1);
+            once.setTarget(fresh.data(), kW, kH, kW * 4);
+            record(once, 0);
+            EXPECT_TRUE(kept == fresh) << "turn " << angle;
+            if (angle > 0.0f && c.hiddenTiles >= 0) {
+                EXPECT_EQ(retained.lastDrawnTiles(), retained.tileCount() - static_cast<size_t>(c.hiddenTiles))
+                    << "turn " << angle;
+            }
+        }
+    }
+}
+
 // A texture that changes while the frame is pending: what was drawn before
 // the change shows the old pixels, what was drawn after it the new ones.
 TEST(RetainedRasterizer, TextureChangingMidFrameKeepsEachDrawsPixels) {
