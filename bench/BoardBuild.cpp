@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/sdl2/SdlGraphics.h"
@@ -24,14 +25,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench_support::assetRoot;
 
-fs::path assetRoot() {
-    if (const char* root = std::getenv("BUBBLES_ASSET_ROOT")) return fs::path(root);
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("assets") : exe.parent_path().parent_path() / "assets";
-}
+namespace fs = std::filesystem;
 
 // The level whose file is the largest of the generated set; 0 when none.
 int largestLevel() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "data/UserDataManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/EngineShutdown.h"
@@ -37,46 +38,12 @@ extern "C" void engine_host_native_init();
 
 namespace {
 
+using bench_support::assetRoot;
+using bench_support::TempData;
+using bench_support::threadCpuMs;
+using bench_support::openCover;
+
 namespace fs = std::filesystem;
-
-fs::path assetRoot() {
-    if (const char* root = std::getenv("BUBBLES_ASSET_ROOT")) return fs::path(root);
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("assets") : exe.parent_path().parent_path() / "assets";
-}
-
-class TempData {
-public:
-    TempData() {
-        std::string pattern = (fs::temp_directory_path() / "bubbles-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) _path = pattern;
-        engine::FileUtils::getInstance()->setWritablePath(_path);
-    }
-    ~TempData() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-
-private:
-    std::string _path;
-};
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
-}
-
-TAVO_GAME_LIB::FengMianPage* openCover() {
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    engine::Node* root = ui ? ui->getPageRoot() : nullptr;
-    if (!root) return nullptr;
-    for (engine::Node* child : root->getChildren()) {
-        if (auto* cover = dynamic_cast<TAVO_GAME_LIB::FengMianPage*>(child)) return cover;
-    }
-    return nullptr;
-}
 
 void BM_DrawnFrame(benchmark::State& state) {
     engine::Log::setSink([](const std::string&) {});

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "app/AppDelegate.h"
 #include "data/UserDataManager.h"
 #include "engine/app/Application.h"
@@ -48,33 +49,14 @@ extern "C" void engine_host_native_init();
 
 namespace {
 
+using bench_support::assetRoot;
+using bench_support::TempData;
+using bench_support::threadCpuMs;
+using bench_support::openCover;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using TAVO_GAME_LIB::UserDataManager;
-
-fs::path assetRoot() {
-    if (const char* root = std::getenv("BUBBLES_ASSET_ROOT")) return fs::path(root);
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("assets") : exe.parent_path().parent_path() / "assets";
-}
-
-// A fresh writable folder so records never land in the working directory.
-class TempData {
-public:
-    TempData() {
-        std::string pattern = (fs::temp_directory_path() / "bubbles-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) _path = pattern;
-        engine::FileUtils::getInstance()->setWritablePath(_path);
-    }
-    ~TempData() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-
-private:
-    std::string _path;
-};
 
 void quietEngine() {
     engine::Log::setSink([](const std::string&) {});
@@ -121,21 +103,6 @@ void BM_BootToCover(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["frames"] = frames;
-}
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
-}
-
-TAVO_GAME_LIB::FengMianPage* openCover() {
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    engine::Node* root = ui ? ui->getPageRoot() : nullptr;
-    if (!root) return nullptr;
-    for (engine::Node* child : root->getChildren()) {
-        if (auto* cover = dynamic_cast<TAVO_GAME_LIB::FengMianPage*>(child)) return cover;
-    }
-    return nullptr;
 }
 
 // A fresh boot to the cover, a pause as long as the logo's (pictures that

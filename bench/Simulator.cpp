@@ -5,6 +5,7 @@
 // fires the median number of shots over a spread of levels), so the figure
 // follows the level set. The generated assets are looked for next to the
 // program (../assets from the bench folder) unless BUBBLES_ASSET_ROOT names them.
+#include "bench/BenchSupport.h"
 #include "Simulator.h"
 
 #include <benchmark/benchmark.h>
@@ -26,16 +27,11 @@
 
 namespace {
 
+using bench_support::assetRoot;
+
 namespace fs = std::filesystem;
 
 constexpr float kRopeHeight = 26.0f;  // the shipped rope picture
-
-fs::path assetRoot() {
-    if (const char* root = std::getenv("BUBBLES_ASSET_ROOT")) return fs::path(root);
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("assets") : exe.parent_path().parent_path() / "assets";
-}
 
 std::unique_ptr<LevelInfoData> loadLevel(const int level) {
     auto record = std::make_unique<LevelInfoData>(level);

@@ -1,0 +1,64 @@
+// What the benchmarks share: where the built assets are, a writable folder of
+// their own, the calling thread's CPU time and the cover page once booted.
+#pragma once
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/base/FileUtils.h"
+#include "engine/scene/Node.h"
+#include "pages/FengMianPage.h"
+#include "ui/UILayer.h"
+
+namespace bench_support {
+
+// BUBBLES_ASSET_ROOT, else the build's assets beside the bench folder.
+inline std::filesystem::path assetRoot() {
+    if (const char* root = std::getenv("BUBBLES_ASSET_ROOT")) return std::filesystem::path(root);
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
+}
+
+// A fresh writable folder so records never land in the working directory.
+class TempData {
+public:
+    TempData() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bubbles-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) _path = pattern;
+        engine::FileUtils::getInstance()->setWritablePath(_path);
+    }
+    ~TempData() {
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    TempData(const TempData&) = delete;
+    TempData& operator=(const TempData&) = delete;
+
+private:
+    std::string _path;
+};
+
+inline double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+// The cover page once the boot has shown it, else null.
+inline TAVO_GAME_LIB::FengMianPage* openCover() {
+    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
+    engine::Node* root = ui ? ui->getPageRoot() : nullptr;
+    if (!root) return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        if (auto* cover = dynamic_cast<TAVO_GAME_LIB::FengMianPage*>(child)) return cover;
+    }
+    return nullptr;
+}
+
+}  // namespace bench_support
