@@ -215,7 +215,7 @@ TEST(Calibration, StarsGiveEveryMeasuredWinAStarAndThreeToMostStrongWins) {
 
 // --- jobs -------------------------------------------------------------------------
 
-std::string jobTable(const levelgen::JobSpec& job, const int rows) {
+std::string jobTable(const levelgen::PlayJob& job, const int rows) {
     std::string csv =
         "level,skill,run,seed,result,shots_given,shots_fired,shots_left,score,stars,star1,star2,star3,targets,"
         "freed_targets,frames,shots_needed,play_score,loss_reason\n";
@@ -229,14 +229,14 @@ std::string jobTable(const levelgen::JobSpec& job, const int rows) {
 }
 
 TEST(CalibrationJobs, AJobCountsOnlyWithEveryOneOfItsRuns) {
-    levelgen::JobSpec job;
+    levelgen::PlayJob job;
     job.id = "r01-strong-0003";
     job.skill = "strong";
     job.runs = 3;
     job.seedBase = 101;
     job.levels = {11, 12, 13, 40};
     job.bundle = "r01-strong";
-    std::vector<levelgen::JobSpec> parsed;
+    std::vector<levelgen::PlayJob> parsed;
     std::string error;
     ASSERT_TRUE(levelgen::parseJobList(levelgen::jobLine(job), parsed, error)) << error;
     ASSERT_EQ(parsed.size(), 1u);

@@ -1,10 +1,11 @@
 #include "levelgen/Jobs.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 #include <set>
 #include <sstream>
+
+#include "base/NumberText.h"
 
 namespace levelgen {
 
@@ -17,15 +18,6 @@ std::vector<std::string> splitOn(const std::string& text, const char sep) {
     while (std::getline(in, part, sep)) parts.push_back(part);
     if (!text.empty() && text.back() == sep) parts.emplace_back();
     return parts;
-}
-
-bool toLong(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size()) return false;
-    out = v;
-    return true;
 }
 
 // A name that is safe as a file name and a shell word: letters, digits, '-', '_', '.'.
@@ -61,28 +53,15 @@ std::string levelRanges(const std::vector<int>& input) {
 
 bool parseLevelList(const std::string& text, const int maxLevel, std::vector<int>& out) {
     out.clear();
-    if (text.empty()) return false;
-    for (const std::string& item : splitOn(text, ',')) {
-        const std::string::size_type dash = item.find('-');
-        long first = 0, last = 0;
-        if (dash == std::string::npos) {
-            if (!toLong(item, first)) return false;
-            last = first;
-        } else if (!toLong(item.substr(0, dash), first) || !toLong(item.substr(dash + 1), last)) {
-            return false;
-        }
-        if (first < 1 || last > maxLevel || first > last) return false;
-        for (long level = first; level <= last; ++level) out.push_back(static_cast<int>(level));
-    }
-    return true;
+    return number_text::parseLevelList(text, maxLevel, out);
 }
 
-std::string jobLine(const JobSpec& job) {
+std::string jobLine(const PlayJob& job) {
     return job.id + '\t' + job.skill + '\t' + std::to_string(job.runs) + '\t' + std::to_string(job.seedBase) + '\t' +
            levelRanges(job.levels) + '\t' + job.bundle + '\n';
 }
 
-bool parseJobList(const std::string& text, std::vector<JobSpec>& out, std::string& error) {
+bool parseJobList(const std::string& text, std::vector<PlayJob>& out, std::string& error) {
     out.clear();
     std::istringstream lines(text);
     std::string line;
@@ -92,12 +71,12 @@ bool parseJobList(const std::string& text, std::vector<JobSpec>& out, std::strin
         ++number;
         if (line.empty()) continue;
         const std::vector<std::string> f = splitOn(line, '\t');
-        JobSpec job;
+        PlayJob job;
         long runs = 0;
         const bool ok = f.size() == 6 && plainName(f[0]) && (f[1] == "strong" || f[1] == "average" || f[1] == "weak") &&
-                        toLong(f[2], runs) && runs >= 1 && runs <= 100000 && toLong(f[3], job.seedBase) &&
-                        job.seedBase >= 0 && job.seedBase < 1000000 && parseLevelList(f[4], 1700, job.levels) &&
-                        plainName(f[5]);
+                        number_text::toLong(f[2], runs) && runs >= 1 && runs <= 100000 &&
+                        number_text::toLong(f[3], job.seedBase) && job.seedBase >= 0 && job.seedBase < 1000000 &&
+                        parseLevelList(f[4], 1700, job.levels) && plainName(f[5]);
         if (!ok) {
             error = "job list line " + std::to_string(number) + ": not id, skill, runs, seed, levels and bundle";
             return false;
@@ -115,7 +94,7 @@ bool parseJobList(const std::string& text, std::vector<JobSpec>& out, std::strin
     return true;
 }
 
-bool resultComplete(const JobSpec& job, const std::string& csv, std::vector<RunRecord>& rows, std::string& why) {
+bool resultComplete(const PlayJob& job, const std::string& csv, std::vector<RunRecord>& rows, std::string& why) {
     rows.clear();
     int skipped = 0;
     std::string error;

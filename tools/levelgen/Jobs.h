@@ -17,7 +17,7 @@ namespace levelgen {
 // desktop program's batch and levelsim draw their runs alike.
 long batchSeed(long base, int level, int run);
 
-struct JobSpec {
+struct PlayJob {
     std::string id;      // also the name of its table: <results>/<id>.csv
     std::string skill;
     int runs = 0;
@@ -27,8 +27,8 @@ struct JobSpec {
 };
 
 // "id<TAB>skill<TAB>runs<TAB>seed<TAB>level,level,...<TAB>bundle" lines.
-std::string jobLine(const JobSpec& job);
-bool parseJobList(const std::string& text, std::vector<JobSpec>& out, std::string& error);
+std::string jobLine(const PlayJob& job);
+bool parseJobList(const std::string& text, std::vector<PlayJob>& out, std::string& error);
 
 // Levels and their runs as "1-4,7,9-10".
 std::string levelRanges(const std::vector<int>& levels);
@@ -38,7 +38,7 @@ bool parseLevelList(const std::string& text, int maxLevel, std::vector<int>& out
 // Whether `csv` is the whole table of `job`: a header and one row for every
 // level and run of the job, each with the batch seed, and nothing else.
 // `why` tells what is missing or wrong.
-bool resultComplete(const JobSpec& job, const std::string& csv, std::vector<RunRecord>& rows, std::string& why);
+bool resultComplete(const PlayJob& job, const std::string& csv, std::vector<RunRecord>& rows, std::string& why);
 
 // Splits `levels` into jobs of about equal cost (`cost` per level, in the
 // same order), most costly first, at most `maxLevels` levels a job.

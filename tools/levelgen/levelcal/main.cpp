@@ -46,7 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 using levelgen::CalibrationRule;
 using levelgen::CalibrationTable;
-using levelgen::JobSpec;
+using levelgen::PlayJob;
 using levelgen::LevelCalibration;
 using levelgen::RunRecord;
 
@@ -187,11 +187,11 @@ bool loadTable(const std::string& path, CalibrationTable& table, std::string& er
     return true;
 }
 
-bool levelList(const std::string& spec, const int count, std::vector<int>& out, std::string& error) {
-    std::string text = spec;
-    if (!spec.empty() && spec[0] == '@') {
-        if (!readFile(spec.substr(1), text)) {
-            error = spec.substr(1) + ": cannot be read";
+bool levelList(const std::string& given, const int count, std::vector<int>& out, std::string& error) {
+    std::string text = given;
+    if (!given.empty() && given[0] == '@') {
+        if (!readFile(given.substr(1), text)) {
+            error = given.substr(1) + ": cannot be read";
             return false;
         }
         std::replace(text.begin(), text.end(), '\n', ',');
@@ -202,7 +202,7 @@ bool levelList(const std::string& spec, const int count, std::vector<int>& out, 
         }
     }
     if (!levelgen::parseLevelList(text, count, out)) {
-        error = "levels [" + spec + "] are not a list of levels from 1 to " + std::to_string(count);
+        error = "levels [" + given + "] are not a list of levels from 1 to " + std::to_string(count);
         return false;
     }
     std::sort(out.begin(), out.end());
@@ -210,11 +210,11 @@ bool levelList(const std::string& spec, const int count, std::vector<int>& out, 
     return true;
 }
 
-bool loadJobs(const std::vector<std::string>& paths, std::vector<JobSpec>& jobs, std::string& error) {
+bool loadJobs(const std::vector<std::string>& paths, std::vector<PlayJob>& jobs, std::string& error) {
     jobs.clear();
     for (const std::string& path : paths) {
         std::string text;
-        std::vector<JobSpec> some;
+        std::vector<PlayJob> some;
         if (!readFile(path, text)) {
             error = path + ": cannot be read";
             return false;
@@ -228,12 +228,12 @@ bool loadJobs(const std::vector<std::string>& paths, std::vector<JobSpec>& jobs,
     return true;
 }
 
-std::string resultPath(const Options& o, const JobSpec& job) { return (fs::path(o.results) / (job.id + ".csv")).string(); }
+std::string resultPath(const Options& o, const PlayJob& job) { return (fs::path(o.results) / (job.id + ".csv")).string(); }
 
 // Every job's runs; false (naming the job) when one has not finished whole.
-bool loadResults(const Options& o, const std::vector<JobSpec>& jobs, std::vector<RunRecord>& runs,
+bool loadResults(const Options& o, const std::vector<PlayJob>& jobs, std::vector<RunRecord>& runs,
                  std::string& error) {
-    for (const JobSpec& job : jobs) {
+    for (const PlayJob& job : jobs) {
         std::string text, why;
         std::vector<RunRecord> rows;
         if (!readFile(resultPath(o, job), text)) {
@@ -332,7 +332,7 @@ int budget(const Options& o) {
             chosen.push_back(level);
         }
     } else if (o.phase == "average" || o.phase == "weak") {
-        std::vector<JobSpec> jobs;
+        std::vector<PlayJob> jobs;
         std::vector<RunRecord> runs;
         if (o.results.empty() || o.levelsOut.empty()) return usage();
         if (!loadJobs(o.jobs, jobs, error) || !loadResults(o, jobs, runs, error)) return fail(error);
@@ -370,7 +370,7 @@ int budget(const Options& o) {
     } else if (o.phase == "average-more") {
         // More average runs, with the same shots, for the levels whose
         // measured rate lies too near the edge of what is kept to tell.
-        std::vector<JobSpec> jobs;
+        std::vector<PlayJob> jobs;
         std::vector<RunRecord> runs;
         if (o.results.empty() || o.levelsOut.empty()) return usage();
         if (!loadJobs(o.jobs, jobs, error) || !loadResults(o, jobs, runs, error)) return fail(error);
@@ -432,7 +432,7 @@ int plan(const Options& o) {
     std::string text;
     int n = 0;
     for (const std::vector<int>& part : split) {
-        JobSpec job;
+        PlayJob job;
         char id[64];
         std::snprintf(id, sizeof id, "%s-%04d", o.id.c_str(), n++);
         job.id = id;
@@ -451,12 +451,12 @@ int plan(const Options& o) {
 // --- jobs and progress ----------------------------------------------------------------
 
 int pendingJobs(const Options& o) {
-    std::vector<JobSpec> jobs;
+    std::vector<PlayJob> jobs;
     std::string error;
     if (o.results.empty() || !loadJobs(o.jobs, jobs, error)) return error.empty() ? usage() : fail(error);
     std::error_code ec;
     fs::create_directories(o.results, ec);
-    for (const JobSpec& job : jobs) {
+    for (const PlayJob& job : jobs) {
         const std::string path = resultPath(o, job);
         std::string text, why;
         std::vector<RunRecord> rows;
@@ -484,7 +484,7 @@ long countLines(const std::string& path) {
 }
 
 int progress(const Options& o) {
-    std::vector<JobSpec> jobs;
+    std::vector<PlayJob> jobs;
     std::string error;
     if (o.results.empty() || !loadJobs(o.jobs, jobs, error)) return error.empty() ? usage() : fail(error);
     long total = 0, done = 0;
@@ -496,7 +496,7 @@ int progress(const Options& o) {
         const std::string name = entry.path().filename().string();
         if (name.find(".csv.part") != std::string::npos) partial.insert(name.substr(0, name.find(".csv.part")));
     }
-    for (const JobSpec& job : jobs) {
+    for (const PlayJob& job : jobs) {
         const long plays = static_cast<long>(job.levels.size()) * job.runs;
         total += plays;
         const std::string path = resultPath(o, job);
@@ -587,7 +587,7 @@ int decide(const Options& o) {
     std::string error;
     if (!loadSources(o, sources, error) || !loadTable(o.table, table, error)) return fail(error);
     if (o.results.empty() || o.out.empty() || o.history.empty() || o.round < 1) return usage();
-    std::vector<JobSpec> jobs;
+    std::vector<PlayJob> jobs;
     std::vector<RunRecord> runs;
     if (!loadJobs(o.jobs, jobs, error) || !loadResults(o, jobs, runs, error)) return fail(error);
     std::vector<HistoryRow> history;
