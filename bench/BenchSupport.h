@@ -10,10 +10,14 @@
 #include <string>
 #include <system_error>
 
+#include "engine/app/Application.h"
 #include "engine/base/FileUtils.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "pages/FengMianPage.h"
 #include "ui/UILayer.h"
+
+extern "C" void engine_host_native_init();
 
 namespace bench_support {
 
@@ -59,6 +63,17 @@ inline TAVO_GAME_LIB::FengMianPage* openCover() {
         if (auto* cover = dynamic_cast<TAVO_GAME_LIB::FengMianPage*>(child)) return cover;
     }
     return nullptr;
+}
+
+// Launches the game on the Director as it is set up and steps frames until
+// the cover shows: null then, else why not (for SkipWithError).
+inline const char* bootToCover(engine::Director* director, TAVO_GAME_LIB::FengMianPage*& cover) {
+    engine_host_native_init();
+    engine::Application* app = engine::Application::getInstance();
+    if (!app || !app->applicationDidFinishLaunching()) return "the game did not launch";
+    for (int i = 0; i < 1200 && !openCover(); ++i) director->stepFrames(1);
+    cover = openCover();
+    return cover ? nullptr : "no cover page after 1200 frames";
 }
 
 }  // namespace bench_support

@@ -34,13 +34,12 @@
 #include "pages/GameLayerPage.h"
 #include "ui/UILayer.h"
 
-extern "C" void engine_host_native_init();
-
 namespace {
 
 using bench_support::assetRoot;
 using bench_support::TempData;
 using bench_support::threadCpuMs;
+using bench_support::bootToCover;
 using bench_support::openCover;
 
 namespace fs = std::filesystem;
@@ -62,16 +61,9 @@ void BM_DrawnFrame(benchmark::State& state) {
     engine::Director* d = engine::Director::getInstance();
     d->setFrameSize(720, 1280);
     d->setRenderer(offscreen.get());
-    engine_host_native_init();
-    engine::Application* app = engine::Application::getInstance();
-    if (!app || !app->applicationDidFinishLaunching()) {
-        state.SkipWithError("the game did not launch");
-        return;
-    }
-    for (int i = 0; i < 1200 && !openCover(); ++i) d->stepFrames(1);
-    TAVO_GAME_LIB::FengMianPage* cover = openCover();
-    if (!cover) {
-        state.SkipWithError("no cover page after 1200 frames");
+    TAVO_GAME_LIB::FengMianPage* cover = nullptr;
+    if (const char* why = bootToCover(d, cover)) {
+        state.SkipWithError(why);
         return;
     }
     const int scene = static_cast<int>(state.range(0));
@@ -94,7 +86,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     }
     d->purge();
     engine::AutoreleasePool::getInstance()->clear();
-    delete app;
+    delete engine::Application::getInstance();
     engine::shutdownEngine();
 }
 BENCHMARK(BM_DrawnFrame)

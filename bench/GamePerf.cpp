@@ -45,13 +45,12 @@
 #include "pages/GameLayerPage.h"
 #include "ui/UILayer.h"
 
-extern "C" void engine_host_native_init();
-
 namespace {
 
 using bench_support::assetRoot;
 using bench_support::TempData;
 using bench_support::threadCpuMs;
+using bench_support::bootToCover;
 using bench_support::openCover;
 
 namespace fs = std::filesystem;
@@ -63,16 +62,6 @@ void quietEngine() {
     engine::installSdlGraphics();
     engine::FileUtils::getInstance()->setAssetRoot(assetRoot().string());
     engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Journal::Off), "null");
-}
-
-bool coverIsOpen() {
-    TAVO_GAME_LIB::UILayer* ui = TAVO_GAME_LIB::UILayer::getCurrent();
-    engine::Node* root = ui ? ui->getPageRoot() : nullptr;
-    if (!root) return false;
-    for (engine::Node* child : root->getChildren()) {
-        if (dynamic_cast<TAVO_GAME_LIB::FengMianPage*>(child)) return true;
-    }
-    return false;
 }
 
 void BM_BootToCover(benchmark::State& state) {
@@ -89,9 +78,9 @@ void BM_BootToCover(benchmark::State& state) {
             state.SkipWithError("the game did not launch");
             return;
         }
-        for (frames = 0; frames < 1200 && !coverIsOpen(); ++frames) d->stepFrames(1);
+        for (frames = 0; frames < 1200 && !openCover(); ++frames) d->stepFrames(1);
         state.PauseTiming();
-        if (!coverIsOpen()) {
+        if (!openCover()) {
             state.SkipWithError("no cover page after 1200 frames");
             return;
         }
@@ -118,16 +107,9 @@ void BM_ColdFirstLevelOpen(benchmark::State& state) {
         engine::Director* d = engine::Director::getInstance();
         d->setFrameSize(720, 1280);
         d->setRenderer(nullptr);
-        engine_host_native_init();
-        engine::Application* app = engine::Application::getInstance();
-        if (!app || !app->applicationDidFinishLaunching()) {
-            state.SkipWithError("the game did not launch");
-            return;
-        }
-        for (int i = 0; i < 1200 && !openCover(); ++i) d->stepFrames(1);
-        TAVO_GAME_LIB::FengMianPage* cover = openCover();
-        if (!cover) {
-            state.SkipWithError("no cover page after 1200 frames");
+        TAVO_GAME_LIB::FengMianPage* cover = nullptr;
+        if (const char* why = bootToCover(d, cover)) {
+            state.SkipWithError(why);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -152,7 +134,7 @@ void BM_ColdFirstLevelOpen(benchmark::State& state) {
         }
         d->purge();
         engine::AutoreleasePool::getInstance()->clear();
-        delete app;
+        delete engine::Application::getInstance();
         engine::shutdownEngine();
         quietEngine();
         state.ResumeTiming();
