@@ -1,3 +1,4 @@
+#include "base/NumberText.h"
 #include "levelgen/Calibration.h"
 
 #include <algorithm>
@@ -24,12 +25,7 @@ std::vector<std::string> splitCsv(const std::string& line) {
 }
 
 bool toInt(const std::string& text, int& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size() || v < -1000000000L || v > 1000000000L) return false;
-    out = static_cast<int>(v);
-    return true;
+    return number_text::toIntInRange(text, -1000000000L, 1000000000L, out);
 }
 
 int roundDown(const int value, const int step) { return step > 0 ? value / step * step : value; }
@@ -150,10 +146,8 @@ bool parseRunTable(const std::string& csv, std::vector<RunRecord>& out, int& ski
         if (cStars >= 0) toInt(at(cStars), r.stars);
         if (cRun >= 0) toInt(at(cRun), r.run);
         if (cSeed >= 0) {
-            const std::string text = at(cSeed);
-            char* end = nullptr;
-            const long v = std::strtol(text.c_str(), &end, 10);
-            if (!text.empty() && end == text.c_str() + text.size()) r.seed = v;
+            long seed = 0;
+            if (number_text::toLong(at(cSeed), seed)) r.seed = seed;
         }
         if (cNeeded >= 0) toInt(at(cNeeded), r.shotsNeeded);
         if (cPlay >= 0) toInt(at(cPlay), r.playScore);

@@ -1,3 +1,4 @@
+#include "base/NumberText.h"
 #include "levelgen/LevelSources.h"
 
 #include <algorithm>
@@ -95,14 +96,7 @@ struct Letter {
 constexpr Letter kLetters[] = {{'B', 0},  {'R', 1},  {'Y', 2},  {'G', 3},  {'P', 69},
                                {'K', 70}, {'N', 86}, {'D', 87}, {'S', 10}};
 
-bool parseIntField(const std::string& text, int& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || v < -1000000 || v > 1000000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
+bool parseIntField(const std::string& text, int& out) { return number_text::toIntInRange(text, -1000000, 1000000, out); }
 
 }  // namespace
 

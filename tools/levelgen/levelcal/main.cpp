@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "base/NumberText.h"
 #include "levelgen/Calibration.h"
 #include "levelgen/Jobs.h"
 #include "levelgen/LevelGenerator.h"
@@ -78,15 +79,6 @@ int usage() {
     return 2;
 }
 
-bool toLong(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size()) return false;
-    out = v;
-    return true;
-}
-
 bool parseArgs(int argc, char** argv, Options& o) {
     if (argc < 2) return false;
     o.mode = argv[1];
@@ -119,13 +111,13 @@ bool parseArgs(int argc, char** argv, Options& o) {
         else if (a == "--png") o.png = v;
         else if (a == "--results") o.results = v;
         else if (a == "--jobs") o.jobs.push_back(v);
-        else if (a == "--runs" && o.mode == "plan" && toLong(v, n) && n >= 1 && n <= 100000) o.runs = static_cast<int>(n);
+        else if (a == "--runs" && o.mode == "plan" && number_text::toLong(v, n) && n >= 1 && n <= 100000) o.runs = static_cast<int>(n);
         else if (a == "--runs" && o.mode != "plan") o.runsFiles.push_back(v);
-        else if (a == "--slots" && toLong(v, n) && n >= 1 && n <= 100000) o.slots = static_cast<int>(n);
-        else if (a == "--round" && toLong(v, n) && n >= 1 && n <= 1000) o.round = static_cast<int>(n);
-        else if (a == "--seed" && toLong(v, n) && n >= 0 && n < 1000000) o.seed = n;
-        else if (a == "--since" && toLong(v, n)) o.since = n;
-        else if (a == "--before" && toLong(v, n) && n >= 0) o.before = n;
+        else if (a == "--slots" && number_text::toLong(v, n) && n >= 1 && n <= 100000) o.slots = static_cast<int>(n);
+        else if (a == "--round" && number_text::toLong(v, n) && n >= 1 && n <= 1000) o.round = static_cast<int>(n);
+        else if (a == "--seed" && number_text::toLong(v, n) && n >= 0 && n < 1000000) o.seed = n;
+        else if (a == "--since" && number_text::toLong(v, n)) o.since = n;
+        else if (a == "--before" && number_text::toLong(v, n) && n >= 0) o.before = n;
         else return false;
     }
     return true;
@@ -331,45 +323,7 @@ int budget(const Options& o) {
             measuring.levels[level] = e;
             chosen.push_back(level);
         }
-    } else if (o.phase == "average" || o.phase == "weak") {
-        std::vector<PlayJob> jobs;
-        std::vector<RunRecord> runs;
-        if (o.results.empty() || o.levelsOut.empty()) return usage();
-        if (!loadJobs(o.jobs, jobs, error) || !loadResults(o, jobs, runs, error)) return fail(error);
-        std::map<int, std::vector<const RunRecord*>> byLevel, averageOf;
-        for (const RunRecord& r : runs) {
-            if (r.skill == "strong") byLevel[r.level].push_back(&r);
-            if (r.skill == "average") averageOf[r.level].push_back(&r);
-        }
-        for (const auto& [level, list] : byLevel) {
-            const levelgen::SkillRuns strong = levelgen::collectSkill(list, rule);
-            const bool hand = sources.hand.count(level) > 0;
-            int count = levelgen::strongShots(strong, rule);
-            if (count < 0 && hand) count = list.front()->shotsGiven;
-            if (count < 0) continue;  // a board to redraw: not worth the other players' runs
-            if (o.phase == "weak" && !o.final && !hand && averageOf.count(level)) {
-                // The weak player's runs count only on a board that is kept,
-                // and the average player's runs already tell one that is not
-                // (but for quick wins, which only the weak runs tell: those
-                // are wanted where death bubbles do not tune the board).
-                const LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
-                const levelgen::LevelDecision d = levelgen::decideLevel(
-                    level, e, strong, levelgen::collectSkill(averageOf.at(level), rule), levelgen::SkillRuns(),
-                    sources.curve, rule, hand);
-                if (d.verdict != levelgen::Verdict::Keep && levelgen::deathTuned(level, sources.curve)) continue;
-            }
-            LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
-            e.shots = o.phase == "average" ? levelgen::averageBudget(count, rule) : levelgen::weakBudget(count, rule);
-            std::fill(e.stars, e.stars + 3, 0);
-            measuring.levels[level] = e;
-            chosen.push_back(level);
-        }
-        std::string list;
-        for (const int level : chosen) list += std::to_string(level) + "\n";
-        if (!writeFile(o.levelsOut, list)) return fail("cannot write " + o.levelsOut);
-    } else if (o.phase == "average-more") {
-        // More average runs, with the same shots, for the levels whose
-        // measured rate lies too near the edge of what is kept to tell.
+    } else if (o.phase == "average" || o.phase == "weak" || o.phase == "average-more") {
         std::vector<PlayJob> jobs;
         std::vector<RunRecord> runs;
         if (o.results.empty() || o.levelsOut.empty()) return usage();
@@ -379,19 +333,48 @@ int budget(const Options& o) {
             if (r.skill == "strong") strongOf[r.level].push_back(&r);
             if (r.skill == "average") averageOf[r.level].push_back(&r);
         }
-        for (const auto& [level, list] : averageOf) {
-            if (!strongOf.count(level)) continue;
-            const levelgen::SkillRuns strong = levelgen::collectSkill(strongOf.at(level), rule);
-            const levelgen::SkillRuns average = levelgen::collectSkill(list, rule);
-            const bool hand = sources.hand.count(level) > 0;
-            LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
-            const levelgen::LevelDecision d =
-                levelgen::decideLevel(level, e, strong, average, levelgen::SkillRuns(), sources.curve, rule, hand);
-            if (!levelgen::wantsMoreAverageRuns(d, average, rule)) continue;
-            e.shots = list.front()->shotsGiven;
-            std::fill(e.stars, e.stars + 3, 0);
-            measuring.levels[level] = e;
-            chosen.push_back(level);
+        if (o.phase == "average-more") {
+            // More average runs, with the same shots, for the levels whose
+            // measured rate lies too near the edge of what is kept to tell.
+            for (const auto& [level, list] : averageOf) {
+                if (!strongOf.count(level)) continue;
+                const levelgen::SkillRuns strong = levelgen::collectSkill(strongOf.at(level), rule);
+                const levelgen::SkillRuns average = levelgen::collectSkill(list, rule);
+                const bool hand = sources.hand.count(level) > 0;
+                LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
+                const levelgen::LevelDecision d =
+                    levelgen::decideLevel(level, e, strong, average, levelgen::SkillRuns(), sources.curve, rule, hand);
+                if (!levelgen::wantsMoreAverageRuns(d, average, rule)) continue;
+                e.shots = list.front()->shotsGiven;
+                std::fill(e.stars, e.stars + 3, 0);
+                measuring.levels[level] = e;
+                chosen.push_back(level);
+            }
+        } else {
+            for (const auto& [level, list] : strongOf) {
+                const levelgen::SkillRuns strong = levelgen::collectSkill(list, rule);
+                const bool hand = sources.hand.count(level) > 0;
+                int count = levelgen::strongShots(strong, rule);
+                if (count < 0 && hand) count = list.front()->shotsGiven;
+                if (count < 0) continue;  // a board to redraw: not worth the other players' runs
+                if (o.phase == "weak" && !o.final && !hand && averageOf.count(level)) {
+                    // The weak player's runs count only on a board that is kept,
+                    // and the average player's runs already tell one that is not
+                    // (but for quick wins, which only the weak runs tell: those
+                    // are wanted where death bubbles do not tune the board).
+                    const LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
+                    const levelgen::LevelDecision d =
+                        levelgen::decideLevel(level, e, strong, levelgen::collectSkill(averageOf.at(level), rule),
+                                              levelgen::SkillRuns(), sources.curve, rule, hand);
+                    if (d.verdict != levelgen::Verdict::Keep && levelgen::deathTuned(level, sources.curve)) continue;
+                }
+                LevelCalibration e = table.levels.count(level) ? table.levels.at(level) : LevelCalibration();
+                e.shots =
+                    o.phase == "average" ? levelgen::averageBudget(count, rule) : levelgen::weakBudget(count, rule);
+                std::fill(e.stars, e.stars + 3, 0);
+                measuring.levels[level] = e;
+                chosen.push_back(level);
+            }
         }
         std::string list;
         for (const int level : chosen) list += std::to_string(level) + "\n";
