@@ -6,12 +6,19 @@
 #include <time.h>
 
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "engine/app/Application.h"
+#include "engine/app/EngineShutdown.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/headless/NullAudioBackend.h"
+#include "engine/platform/sdl2/SdlGraphics.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "pages/FengMianPage.h"
@@ -65,15 +72,37 @@ inline TAVO_GAME_LIB::FengMianPage* openCover() {
     return nullptr;
 }
 
+// No log lines, pictures decoded by SDL, the built assets and a silent audio
+// backend without a journal: the engine as a headless run of the game has it.
+inline void quietEngine() {
+    engine::Log::setSink([](const std::string&) {});
+    engine::installSdlGraphics();
+    engine::FileUtils::getInstance()->setAssetRoot(assetRoot().string());
+    engine::AudioEngine::getInstance()->setBackend(
+        std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Journal::Off), "null");
+}
+
 // Launches the game on the Director as it is set up and steps frames until
-// the cover shows: null then, else why not (for SkipWithError).
-inline const char* bootToCover(engine::Director* director, TAVO_GAME_LIB::FengMianPage*& cover) {
+// the cover shows: null then, else why not (for SkipWithError). `frames`
+// gets the frames stepped.
+inline const char* bootToCover(engine::Director* director, TAVO_GAME_LIB::FengMianPage*& cover,
+                               int* frames = nullptr) {
     engine_host_native_init();
     engine::Application* app = engine::Application::getInstance();
     if (!app || !app->applicationDidFinishLaunching()) return "the game did not launch";
-    for (int i = 0; i < 1200 && !openCover(); ++i) director->stepFrames(1);
+    int stepped = 0;
+    for (; stepped < 1200 && !openCover(); ++stepped) director->stepFrames(1);
+    if (frames) *frames = stepped;
     cover = openCover();
     return cover ? nullptr : "no cover page after 1200 frames";
+}
+
+// Ends the game bootToCover started and the engine under it.
+inline void shutdownGame(engine::Director* director) {
+    director->purge();
+    engine::AutoreleasePool::getInstance()->clear();
+    delete engine::Application::getInstance();
+    engine::shutdownEngine();
 }
 
 }  // namespace bench_support

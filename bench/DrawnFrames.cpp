@@ -9,16 +9,11 @@
 // Run from a release build; compare medians before and after a change.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "data/UserDataManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/EngineShutdown.h"
 #include "engine/audio/AudioEngine.h"
@@ -29,27 +24,19 @@
 #include "engine/platform/sdl2/SdlGraphics.h"
 #include "engine/platform/sdl2/SdlOffscreenRenderBackend.h"
 #include "engine/scene/Director.h"
-#include "game/GameLayer.h"
 #include "pages/FengMianPage.h"
 #include "pages/GameLayerPage.h"
-#include "ui/UILayer.h"
 
 namespace {
 
-using bench_support::assetRoot;
 using bench_support::TempData;
 using bench_support::threadCpuMs;
 using bench_support::bootToCover;
-using bench_support::openCover;
-
-namespace fs = std::filesystem;
+using bench_support::quietEngine;
+using bench_support::shutdownGame;
 
 void BM_DrawnFrame(benchmark::State& state) {
-    engine::Log::setSink([](const std::string&) {});
-    engine::installSdlGraphics();
-    engine::FileUtils::getInstance()->setAssetRoot(assetRoot().string());
-    engine::AudioEngine::getInstance()->setBackend(
-        std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Journal::Off), "null");
+    quietEngine();
     TempData data;
     engine::RenderBackendConfig config;
     config.rasterThreads = 1;
@@ -84,10 +71,7 @@ void BM_DrawnFrame(benchmark::State& state) {
         d->stepFrames(kFrames);
         state.SetIterationTime((threadCpuMs() - start) / 1000.0 / kFrames);
     }
-    d->purge();
-    engine::AutoreleasePool::getInstance()->clear();
-    delete engine::Application::getInstance();
-    engine::shutdownEngine();
+    shutdownGame(d);
 }
 BENCHMARK(BM_DrawnFrame)
     ->ArgName("page")

@@ -51,18 +51,12 @@ using bench_support::assetRoot;
 using bench_support::TempData;
 using bench_support::threadCpuMs;
 using bench_support::bootToCover;
-using bench_support::openCover;
+using bench_support::quietEngine;
+using bench_support::shutdownGame;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using TAVO_GAME_LIB::UserDataManager;
-
-void quietEngine() {
-    engine::Log::setSink([](const std::string&) {});
-    engine::installSdlGraphics();
-    engine::FileUtils::getInstance()->setAssetRoot(assetRoot().string());
-    engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Journal::Off), "null");
-}
 
 void BM_BootToCover(benchmark::State& state) {
     quietEngine();
@@ -72,22 +66,14 @@ void BM_BootToCover(benchmark::State& state) {
         engine::Director* d = engine::Director::getInstance();
         d->setFrameSize(720, 1280);
         d->setRenderer(nullptr);
-        engine_host_native_init();
-        engine::Application* app = engine::Application::getInstance();
-        if (!app || !app->applicationDidFinishLaunching()) {
-            state.SkipWithError("the game did not launch");
-            return;
-        }
-        for (frames = 0; frames < 1200 && !openCover(); ++frames) d->stepFrames(1);
+        TAVO_GAME_LIB::FengMianPage* cover = nullptr;
+        const char* why = bootToCover(d, cover, &frames);
         state.PauseTiming();
-        if (!openCover()) {
-            state.SkipWithError("no cover page after 1200 frames");
+        if (why) {
+            state.SkipWithError(why);
             return;
         }
-        d->purge();
-        engine::AutoreleasePool::getInstance()->clear();
-        delete app;
-        engine::shutdownEngine();
+        shutdownGame(d);
         quietEngine();
         state.ResumeTiming();
     }
@@ -132,10 +118,7 @@ void BM_ColdFirstLevelOpen(benchmark::State& state) {
             state.SkipWithError("no board after 600 frames");
             return;
         }
-        d->purge();
-        engine::AutoreleasePool::getInstance()->clear();
-        delete engine::Application::getInstance();
-        engine::shutdownEngine();
+        shutdownGame(d);
         quietEngine();
         state.ResumeTiming();
     }

@@ -29,8 +29,6 @@ namespace {
 
 using bench_support::assetRoot;
 
-namespace fs = std::filesystem;
-
 constexpr float kRopeHeight = 26.0f;  // the shipped rope picture
 
 std::unique_ptr<LevelInfoData> loadLevel(const int level) {
