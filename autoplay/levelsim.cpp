@@ -26,6 +26,7 @@
 #include "RecordedDecisions.h"
 #include "Simulator.h"
 #include "base/NumberText.h"
+#include "base/RunSeed.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/LevelInfoData.h"
@@ -204,10 +205,6 @@ std::string programDir(const char* argv0) {
     return self.parent_path().string();
 }
 
-long runSeed(const long base, const int level, const int run) {
-    return base * 1000003L + static_cast<long>(level) * 7919L + static_cast<long>(run);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -306,7 +303,7 @@ int main(int argc, char** argv) {
             autoplay::skillByName(skillName, skill);
             bool lost = false;
             for (int run = 0; run < options.runs; ++run) {
-                const long seed = batch ? runSeed(options.seed, level, run) : options.seed;
+                const long seed = batch ? run_seed::of(options.seed, level, run) : options.seed;
                 if (lost) {
                     std::fprintf(report, "%d,%s,%d,%ld,skipped,%d,0,0,0,0,%d,%d,%d,%d,0,0,0,0,0\n", level,
                                  skillName.c_str(), run, seed, record->remainingBubble, record->star1, record->star2,

@@ -548,9 +548,9 @@ struct FastRows {
     size_t pitch = 0;
 };
 
-// A pixel whose texel reads may need clamping (at the texture's border), or
-// read inside: the general form of what interiorSpan does per pixel.
-void borderPixel(const FastRows& r, uint8_t* d, const int64_t ufx, const int64_t vfx, const bool inside) {
+// A pixel whose texel reads may fall outside the texture (near its border),
+// so every read is clamped: what interiorSpan does per pixel, in general form.
+void borderPixel(const FastRows& r, uint8_t* d, const int64_t ufx, const int64_t vfx) {
     const uint8_t* tex = r.tex;
     const size_t stride = r.stride;
     const int texW = r.texW, texH = r.texH;
@@ -558,18 +558,11 @@ void borderPixel(const FastRows& r, uint8_t* d, const int64_t ufx, const int64_t
     if (r.bilinear) {
         const int64_t su = ufx - 32768, sv = vfx - 32768;
         const uint16_t fx = static_cast<uint16_t>((su >> 8) & 255), fy = static_cast<uint16_t>((sv >> 8) & 255);
-        if (inside) {
-            const uint8_t* r0 = tex + static_cast<size_t>(sv >> 16) * stride + static_cast<size_t>(su >> 16) * 4;
-            texel = bilinear32(r0, r0 + stride, fx, fy);
-        } else {
-            const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
-            const int x0 = std::clamp(ix, 0, texW - 1), x1 = std::clamp(ix + 1, 0, texW - 1);
-            const uint8_t* r0 = tex + static_cast<size_t>(std::clamp(iy, 0, texH - 1)) * stride;
-            const uint8_t* r1 = tex + static_cast<size_t>(std::clamp(iy + 1, 0, texH - 1)) * stride;
-            texel = bilinear32(r0 + x0 * 4, r0 + x1 * 4, r1 + x0 * 4, r1 + x1 * 4, fx, fy);
-        }
-    } else if (inside) {
-        texel = load32(tex + static_cast<size_t>(vfx >> 16) * stride + static_cast<size_t>(ufx >> 16) * 4);
+        const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+        const int x0 = std::clamp(ix, 0, texW - 1), x1 = std::clamp(ix + 1, 0, texW - 1);
+        const uint8_t* r0 = tex + static_cast<size_t>(std::clamp(iy, 0, texH - 1)) * stride;
+        const uint8_t* r1 = tex + static_cast<size_t>(std::clamp(iy + 1, 0, texH - 1)) * stride;
+        texel = bilinear32(r0 + x0 * 4, r0 + x1 * 4, r1 + x0 * 4, r1 + x1 * 4, fx, fy);
     } else {
         const int ix = std::clamp(static_cast<int>(ufx >> 16), 0, texW - 1);
         const int iy = std::clamp(static_cast<int>(vfx >> 16), 0, texH - 1);
@@ -641,7 +634,7 @@ void fastRows(const FastRows& r, const int ry0, const int ry1) {
         const int kEnd = we - xs;
         int k = skip;
         // Before the interior, the interior in one go, after it.
-        for (; k < kEnd && k < k0; ++k, d += 4, ufx += dufx, vfx += dvfx) borderPixel(r, d, ufx, vfx, false);
+        for (; k < kEnd && k < k0; ++k, d += 4, ufx += dufx, vfx += dvfx) borderPixel(r, d, ufx, vfx);
         if (k < kEnd && k < k1) {
             const int count = std::min(k1, kEnd) - k;
             interiorSpan<kBilinear, kAdditive, kWhite>(d, count, r.tex, r.stride, ufx, vfx, dufx, dvfx, r.tint);
@@ -650,7 +643,7 @@ void fastRows(const FastRows& r, const int ry0, const int ry1) {
             vfx += dvfx * count;
             k += count;
         }
-        for (; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) borderPixel(r, d, ufx, vfx, false);
+        for (; k < kEnd; ++k, d += 4, ufx += dufx, vfx += dvfx) borderPixel(r, d, ufx, vfx);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "StateDump.h"
+#include "base/RunSeed.h"
 #include "base/Tools.h"
 #include "data/UserDataManager.h"
 #include "engine/base/Log.h"
@@ -60,7 +61,7 @@ void startRunningLevelCurtain() {
 }
 
 long BotSession::runSeed(const long base, const int level, const int run) {
-    return base * 1000003L + static_cast<long>(level) * 7919L + static_cast<long>(run);
+    return run_seed::of(base, level, run);
 }
 
 BotSession::BotSession(Config config, BotInput& input) : _config(std::move(config)), _input(input) {

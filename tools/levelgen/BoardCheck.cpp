@@ -71,11 +71,6 @@ std::vector<std::string> findProblems(const LevelInfoData& level) {
     std::vector<std::string> problems;
     // The game would play with other header values than the file holds.
     if (!level.boundsNote.empty()) problems.push_back("header outside the game's bounds: " + level.boundsNote);
-    if (level.remainingBubble < 1) problems.push_back("no shots");
-    if (!(level.star1 > 0 && level.star1 < level.star2 && level.star2 < level.star3)) {
-        problems.push_back("star thresholds not rising: " + std::to_string(level.star1) + " " +
-                           std::to_string(level.star2) + " " + std::to_string(level.star3));
-    }
     if (level.targetCount < 1) problems.push_back("no targets");
     if (!(level.blueStartChance > 0 || level.redStartChance > 0 || level.yellowStartChance > 0 ||
           level.greenStartChance > 0)) {

@@ -287,7 +287,7 @@ bool deathTuned(const int level, const CurveParams& curve) { return deathFrom(cu
 
 int firstTune(const int level, const CurveParams& curve, const CalibrationRule& rule, const bool handMade) {
     if (handMade) return 0;
-    if (deathFrom(curve) <= 0 || level < deathFrom(curve) || rule.averagePerStep <= 0.0) return 0;
+    if (!deathTuned(level, curve) || rule.averagePerStep <= 0.0) return 0;
     const double steps = (rule.untunedAverage - curve.winRates.averageTarget(level)) / rule.averagePerStep;
     return std::clamp(static_cast<int>(std::lround(steps)), 0, rule.firstTuneMost);
 }

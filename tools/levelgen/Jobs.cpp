@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/NumberText.h"
+#include "base/RunSeed.h"
 
 namespace levelgen {
 
@@ -32,7 +33,7 @@ bool plainName(const std::string& s) {
 }  // namespace
 
 long batchSeed(const long base, const int level, const int run) {
-    return base * 1000003L + static_cast<long>(level) * 7919L + static_cast<long>(run);
+    return run_seed::of(base, level, run);
 }
 
 std::string levelRanges(const std::vector<int>& input) {

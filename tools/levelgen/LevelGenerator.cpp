@@ -647,10 +647,7 @@ void designProcedural(int level, const CurveParams& curve, uint64_t seed, int at
     // same board (the board's own draws come first, so a step changes
     // nothing else); before that, a step draws a board with more colours,
     // smaller groups and more targets set higher.
-    int deathFrom = 0;
-    for (const FeatureIntro& f : curve.features)
-        if (f.name == "death") deathFrom = f.from;
-    const bool deathTune = deathFrom > 0 && level >= deathFrom;
+    const bool deathTune = deathTuned(level, curve);
     const int boardTune = deathTune || tune <= kPlainBoardTune ? 0 : tune;
 
     auto board = std::make_unique<Board>();
