@@ -654,6 +654,18 @@ private:
     std::unique_ptr<LevelInfoData> _aimRecord;
     TAVO_GAME_LIB::Rand48 _aimRandom;
     std::unique_ptr<Board> _aimBoard;
+    // What the last look-ahead was made for, and its cell: the ghost is
+    // refreshed every frame while aiming, but the flight is flown again only
+    // when the angle, the shot or the board it meets has changed.
+    struct AimLook {
+        float angle = -1.0f;
+        int kind = -1, landed = -1, usedRows = -1;
+        bool leftArmed = false, rightArmed = false;
+        engine::Vec2 from;
+        bool operator==(const AimLook&) const = default;
+    };
+    AimLook _aimLook;
+    engine::Vec2 _aimLookCell{-1.0f, -1.0f};
     // Armed boosters are used up by the shot being fired.
     void usePropShots();
     void abandonShot();

@@ -398,7 +398,21 @@ void GameLayer::refreshAimGhost() {
     }
     // While a shot flies or the board moves the board is not the one the
     // next shot will meet: the ghost waits for the rest.
-    const engine::Vec2 cell = getrunningtouchAction() == 0 ? predictLanding(aimAngle) : grid::kNoCell;
+    engine::Vec2 cell = grid::kNoCell;
+    if (getrunningtouchAction() == 0) {
+        const AimLook look{aimAngle,
+                           board.currentKind,
+                           board.shotsLanded,
+                           board.usedRows,
+                           board.leftProp.armed,
+                           board.rightProp.armed,
+                           shooterBubble ? shooterBubble->getPosition() : engine::Vec2()};
+        if (!(look == _aimLook)) {
+            _aimLook = look;
+            _aimLookCell = predictLanding(aimAngle);
+        }
+        cell = _aimLookCell;
+    }
     const int row = grid::rowOf(cell);
     const int column = grid::columnOf(cell);
     if (!grid::isInGrid(row, column)) {
