@@ -152,6 +152,8 @@ public:
     // by itself (a forward of the play layer, a test) wrap it the same way.
     void beginMove() { outcome.clear(); }
     void endMove() { finishMove(); }
+    // The landing wobble around `cell`, `depth` steps deep, as Wobble steps.
+    void addWobble(const engine::Vec2& cell, int depth);
 
     // --- Turn --------------------------------------------------------------
     // A shot leaves the launcher: one shot fewer.
@@ -394,7 +396,6 @@ private:
     void throwGiftBooster(const engine::Vec2& from);
     std::vector<CellList> listUmbrellas(const CellList& parts);
     void noteFallPoints(board_outcome::Event& event, int row, int column) const;
-    void addWobble(const engine::Vec2& cell, int depth);
     void removeSelfShown(int row, int column);
 
     class Breaker;

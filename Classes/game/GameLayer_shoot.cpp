@@ -630,7 +630,8 @@ void GameLayer::placeSprite(const engine::Vec2& cell, MySprite* sprite) {
     bubbleLayer->addChild(sprite, 0, grid::getBubbleTag(row, column));
 }
 
-void GameLayer::effect_addbubblearound(const engine::Vec2&, int) {
-    // The wobble belongs to a landing: the board lists it with the landing's
-    // outcome, and a landing alone shows it.
+void GameLayer::effect_addbubblearound(const engine::Vec2& cell, const int depth) {
+    // A landing lists its wobble with its outcome; asked alone, the wobble is
+    // a move of its own.
+    runRule([&](Board& b) { b.addWobble(cell, depth); });
 }

@@ -192,34 +192,45 @@ TEST_F(FlightTest, PassThroughKindsAreClearedOnTheWayOrHoldTheShot) {
 }
 
 TEST_F(FlightTest, LandingWobblesTheNeighboursAndOnlyTheFirstPassesItOn) {
-    Level level;
-    level.cells = art({"", "", "", "", "", "", "", "", "", "", "....R.R"});
-    GameLayer* layer = build(level);
-    ASSERT_NE(layer, nullptr);
-    layer->board.flyKind = 1;
-    layer->add_snap_bubble(cellAt(10, 5), layer->shooterBubble);
-    struct Watch {
-        engine::Vec2 cell;
-        float dx;  // the largest sideways move
-    } const watches[] = {{cellAt(10, 4), -16.8f}, {cellAt(10, 6), 16.8f}, {cellAt(10, 5), 8.4f}};
-    float extreme[3] = {};
-    for (int frame = 0; frame < 30; ++frame) {
-        step();
-        for (int i = 0; i < 3; ++i) {
-            const MySprite* s = layer->getBubbleSprite(watches[i].cell);
-            ASSERT_NE(s, nullptr);
-            const float dx = s->getPositionX() -
-                             layer->getBubblePosition(static_cast<int>(watches[i].cell.x), static_cast<int>(watches[i].cell.y)).x;
-            if (std::fabs(dx) > std::fabs(extreme[i])) extreme[i] = dx;
+    // A landing shows the wobble, and so does the wobble asked for alone.
+    for (const bool landing : {true, false}) {
+        SCOPED_TRACE(landing ? "landing" : "asked alone");
+        Level level;
+        level.cells = art({"", "", "", "", "", "", "", "", "", "", landing ? "....R.R" : "....RRR"});
+        GameLayer* layer = build(level);
+        ASSERT_NE(layer, nullptr);
+        if (landing) {
+            layer->board.flyKind = 1;
+            layer->add_snap_bubble(cellAt(10, 5), layer->shooterBubble);
+        } else {
+            layer->effect_addbubblearound(cellAt(10, 5), 2);
         }
-    }
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(extreme[i], watches[i].dx, 1e-3) << i;
-        const MySprite* s = layer->getBubbleSprite(watches[i].cell);
-        const engine::Vec2 home =
-            layer->getBubblePosition(static_cast<int>(watches[i].cell.x), static_cast<int>(watches[i].cell.y));
-        EXPECT_NEAR(s->getPositionX(), home.x, 1e-3) << i;
-        EXPECT_NEAR(s->getPositionY(), home.y, 1e-3) << i;
+        struct Watch {
+            engine::Vec2 cell;
+            float dx;  // the largest sideways move
+        } const watches[] = {{cellAt(10, 4), -16.8f}, {cellAt(10, 6), 16.8f}, {cellAt(10, 5), 8.4f}};
+        float extreme[3] = {};
+        for (int frame = 0; frame < 30; ++frame) {
+            step();
+            for (int i = 0; i < 3; ++i) {
+                const MySprite* s = layer->getBubbleSprite(watches[i].cell);
+                ASSERT_NE(s, nullptr);
+                const float dx =
+                    s->getPositionX() -
+                    layer->getBubblePosition(static_cast<int>(watches[i].cell.x), static_cast<int>(watches[i].cell.y))
+                        .x;
+                if (std::fabs(dx) > std::fabs(extreme[i])) extreme[i] = dx;
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(extreme[i], watches[i].dx, 1e-3) << i;
+            const MySprite* s = layer->getBubbleSprite(watches[i].cell);
+            const engine::Vec2 home =
+                layer->getBubblePosition(static_cast<int>(watches[i].cell.x), static_cast<int>(watches[i].cell.y));
+            EXPECT_NEAR(s->getPositionX(), home.x, 1e-3) << i;
+            EXPECT_NEAR(s->getPositionY(), home.y, 1e-3) << i;
+        }
+        layer->removeFromParent();
     }
 }
 
