@@ -19,12 +19,13 @@ using board_outcome::Step;
 constexpr float kFrameSec = 1.0f / 60.0f;
 constexpr int kMaxFlightFrames = 600;
 using play_layout::kAimMargin;
-constexpr int kVolleyPoints = 120;
-constexpr int kGoldChanceStep = 10;
-constexpr int kLeftGiftAbove = 35;
-constexpr int kRightGiftAbove = 70;
-constexpr int kLeftTeaserLast = 35;
-constexpr int kRightTeaserLast = 70;
+using play_layout::kGoldChanceStep;
+using play_layout::kLeftGiftAbove;
+using play_layout::kRightGiftAbove;
+using play_layout::kVolleyPoints;
+// The level whose teaser's last stage opens into the box.
+constexpr int kLeftTeaserLast = play_layout::kLeftTeaserFirst + play_layout::kTeaserStages - 1;
+constexpr int kRightTeaserLast = play_layout::kRightTeaserFirst + play_layout::kTeaserStages - 1;
 
 // The game's frames between the moments of a turn at 60 frames a second,
 // from the play screen's own durations (held to the program by

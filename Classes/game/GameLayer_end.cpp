@@ -63,8 +63,7 @@ void stopMusic() {
 // Draws that only shape how the end looks: flight paths, waits, the cheer.
 int randomBelow(const int n) { return Tools::nextCosmeticValue(n); }
 
-// A shot left at the win pays this as its volley bubble lands.
-constexpr int kVolleyPoints = 120;
+using play_layout::kVolleyPoints;
 // The volley shows at most this many bubbles, about as many as are in the
 // air at once (they leave 0.04 s apart and the longest flight is under two
 // seconds); the shots beyond ride on them, so neither the sprites made nor

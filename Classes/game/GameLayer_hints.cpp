@@ -15,6 +15,7 @@
 #include "models/AniPlayer.h"
 #include "models/CacheHelper.h"
 #include "game/PlayHud.h"
+#include "game/PlayLayout.h"
 #include "text/I18NEngine.h"
 #include "ui/ScenesHelper.h"
 #include "ui/UIData.h"
@@ -26,13 +27,13 @@ namespace {
 constexpr int kSwipeHintLevel = 1;
 constexpr int kSwapHintFirstLevel = 4;
 constexpr int kSwapHintLastLevel = 6;
-constexpr int kLeftGiftAbove = 35;
-constexpr int kRightGiftAbove = 70;
-constexpr int kLeftTeaserFirst = 29;
-constexpr int kRightTeaserFirst = 64;
-constexpr int kTeaserStages = 7;
+using play_layout::kGoldChanceStep;
+using play_layout::kLeftGiftAbove;
+using play_layout::kLeftTeaserFirst;
+using play_layout::kRightGiftAbove;
+using play_layout::kRightTeaserFirst;
+using play_layout::kTeaserStages;
 constexpr int kLastTeaserStage = kTeaserStages - 1;
-constexpr int kGoldChanceStep = 10;
 constexpr int kSwipeHintZOrder = 1000;
 constexpr int kSwapHintZOrder = 25;
 constexpr int kGiftZOrder = 100;

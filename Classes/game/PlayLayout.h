@@ -39,5 +39,17 @@ constexpr float kGiftFlightSec = 0.6f;
 constexpr float kSwapFlySec = 0.2f;
 // The combo goes back to nothing this long after it last grew.
 constexpr float kComboResetSec = 5.0f;
+// A shot left at the win pays this as its volley bubble lands.
+constexpr int kVolleyPoints = 120;
+// Above these levels a gift box slides in on the left and on the right, and
+// each level the gold box's chance grows by this step (percent).
+constexpr int kLeftGiftAbove = 35;
+constexpr int kRightGiftAbove = 70;
+constexpr int kGoldChanceStep = 10;
+// The teasers of the gift boxes: the levels that show their first stage, and
+// how many stages (the last one opens into the box).
+constexpr int kLeftTeaserFirst = 29;
+constexpr int kRightTeaserFirst = 64;
+constexpr int kTeaserStages = 7;
 
 }  // namespace play_layout

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/PlayLayout.h"
 #include "levelgen/LevelDesign.h"
 #include "levelgen/LevelSources.h"
 
@@ -98,7 +99,7 @@ struct CalibrationRule {
     double star3StrongQuantile = 0.35;
     double star3AverageQuantile = 0.75;
     int round = 50;
-    int volleyPoints = 120;  // points a shot left at a win is worth
+    int volleyPoints = play_layout::kVolleyPoints;  // points a shot left at a win is worth
     // The first board of a level is drawn as many tune steps harder as its
     // average target lies below what an untuned board gives, a step for
     // each averagePerStep (measured: a death bubble more takes about that
