@@ -7,18 +7,11 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/NumberText.h"
+
 namespace desktop {
 
 namespace {
-
-bool toInt(const std::string& text, const long low, const long high, int& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || errno != 0 || end != text.c_str() + text.size() || value < low || value > high) return false;
-    out = static_cast<int>(value);
-    return true;
-}
 
 bool toFloat(const std::string& text, float& out) {
     errno = 0;
@@ -76,7 +69,7 @@ bool parseLine(std::string line, ScriptEvent& event, std::string& why) {
     for (std::string word; words >> word;) tokens.push_back(word);
     if (tokens.empty()) return false;
 
-    if (!toInt(tokens[0], 0, 1000000000, event.frame)) {
+    if (!number_text::toIntInRange(tokens[0], 0, 1000000000, event.frame)) {
         why = "\"" + tokens[0] + "\" is not a frame number";
         return false;
     }
@@ -104,7 +97,7 @@ bool parseLine(std::string line, ScriptEvent& event, std::string& why) {
             why = "X and Y must be numbers";
             return false;
         case Operands::Code:
-            if (toInt(tokens[2], 0, 100000, event.keyCode)) return true;
+            if (number_text::toIntInRange(tokens[2], 0, 100000, event.keyCode)) return true;
             why = "\"" + tokens[2] + "\" is not a key code";
             return false;
         case Operands::Tilt:
@@ -150,10 +143,8 @@ bool headerValue(const std::string& line, const char* key, long long& out) {
     std::istringstream words(line);
     std::string hash, word, value, rest;
     if (!(words >> hash >> word >> value) || hash != "#" || word != key || (words >> rest)) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(value.c_str(), &end, 10);
-    if (errno != 0 || end != value.c_str() + value.size()) return false;
+    long v = 0;
+    if (!number_text::toLong(value, v)) return false;
     out = v;
     return true;
 }
