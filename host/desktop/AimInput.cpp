@@ -86,6 +86,10 @@ bool AimInput::keyUp(const KeyCode key, const AimTarget& target) {
 
 void AimInput::setStick(const float x) { _stick = std::clamp(x, -1.0f, 1.0f); }
 
+bool AimInput::idle() const {
+    return !_touching && !_wantsAim && !_held[kLeft].down && !_held[kRight].down && std::fabs(_stick) <= kStickDeadZone;
+}
+
 void AimInput::update(const AimTarget& target) {
     if (!target.inPlay) {
         // A dialog or the end of the level: the finger lifts, and the aim

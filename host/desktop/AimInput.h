@@ -66,6 +66,9 @@ public:
     void cancel();
 
     bool isAiming() const { return _touching; }
+    // No key held, the stick at rest and no touch or aim of ours pending:
+    // update would change nothing, so the host need not read the target.
+    bool idle() const;
     float angle() const { return _angle; }
 
     // A point whose direction from `launch` is `angleDeg`, at kAimPointHeight.

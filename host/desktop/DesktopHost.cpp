@@ -350,7 +350,7 @@ void DesktopHost::runOneFrame(const float dtSec) {
     deliverScript(_frame);
     if (_pacing && _nextScriptEvent != scripted) _pacing->noteInput(steadySeconds());
     if (_botSession) _botSession->beforeFrame(_frame);
-    _aim->update(aimTarget());
+    if (!_aim->idle()) _aim->update(aimTarget());
     _inFrame = false;
     _overlay->update(dtSec);
 
